@@ -1,0 +1,95 @@
+// The refresher's worker and its refresh list: what is polled from the ECU,
+// who gets it and how often. The worker only sleeps and hands each refresh
+// pass to the main thread, which does every link call.
+#pragma once
+
+#include "platform/CriticalSection.h"
+#include "platform/TComponent.h"
+#include "platform/TWorkerThread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TQorConnection;
+
+// One subscriber of a polled item.
+struct REFRESH_TARGET {
+    bool enabled = true;
+    // Tick of the last delivery; 0: due at once.
+    std::uint32_t last = 0;
+    int interval = 1;
+    // Not owned; cleared when the subscription is removed during a pass.
+    TComponent* subscriber = nullptr;
+};
+
+// One polled ECU item, read once per pass for all its subscribers.
+struct REFRESH_ELEMENT {
+    int dataCode = 0;
+    // Below 0: the whole value; otherwise the element or row read.
+    int index = -1;
+    std::vector<int> buffer;
+    std::vector<REFRESH_TARGET> targets;
+};
+
+class TRefreshThread {
+public:
+    // The smallest sleep the worker starts with.
+    static constexpr int MinimumSleepTime = 20;
+
+    // Starts the worker suspended; SetRunning(true) resumes it.
+    TRefreshThread(TQorConnection* connection, int sleepTime);
+    // Ends the worker, whatever it is doing (a pass it waits for is
+    // cancelled), then drops the refresh list.
+    ~TRefreshThread() = default;
+    TRefreshThread(const TRefreshThread&) = delete;
+    TRefreshThread& operator=(const TRefreshThread&) = delete;
+
+    // The subscription operations, on the main thread. A handler may call
+    // them during a delivery: what it removes gets nothing more in that pass.
+    bool AddRefresh(TComponent* subscriber, int interval, int dataCode, int index);
+    void RemoveRefresh(TComponent* subscriber, int dataCode, int index);
+    void SuspendRefresh(TComponent* subscriber, int dataCode, int index);
+    void ResumeRefresh(TComponent* subscriber, int dataCode, int index);
+    void RemoveAll();
+    int ElementCount();
+    // Subscribers of the item, 0 when it is not polled.
+    int TargetCount(int dataCode, int index);
+
+    bool Running() const { return running_.load(); }
+    void SetRunning(bool running);
+    // True once the worker has suspended itself, until it is resumed.
+    bool Suspended() const { return worker_.Suspended(); }
+    int SleepTime() const { return sleepTime_.load(); }
+    void SetSleepTime(int milliseconds);
+    TThreadPriority Priority() const { return worker_.Priority(); }
+    void SetPriority(TThreadPriority priority) { worker_.SetPriority(priority); }
+    TQorConnection* Connection();
+    void SetConnection(TQorConnection* connection);
+    std::uint64_t WakeUps() const { return worker_.WakeUps(); }
+    pid_t SystemId() const { return worker_.SystemId(); }
+
+    // One refresh pass, on the main thread: reads each due item and delivers
+    // it to its due subscribers.
+    void RefreshPass();
+
+private:
+    void Execute(TWorkerThread& worker);
+    REFRESH_ELEMENT* FindElement(int dataCode, int index);
+    REFRESH_TARGET* FindTarget(TComponent* subscriber, int dataCode, int index);
+    bool ReadElement(REFRESH_ELEMENT& element);
+    void Deliver(TComponent* subscriber, REFRESH_ELEMENT& element);
+    void DropRemoved();
+
+    // Guards the refresh list, the connection and the running flag's changes;
+    // a pass holds it throughout. Taken before the link lock.
+    TCriticalSection listLock_;
+    std::vector<std::unique_ptr<REFRESH_ELEMENT>> elements_;
+    TQorConnection* connection_;
+    int passDepth_ = 0;
+    std::atomic<bool> running_{false};
+    std::atomic<int> sleepTime_;
+    // Last, so that it ends before anything it reads goes.
+    TWorkerThread worker_;
+};
