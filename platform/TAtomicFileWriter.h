@@ -16,10 +16,10 @@ public:
     TAtomicFileWriter(const TAtomicFileWriter&) = delete;
     TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
 
+    // After a failed step the temporary file is gone, and Write and Commit fail.
     bool Open();
     bool Write(std::span<const std::uint8_t> bytes);
     bool Write(std::string_view text);
-    // A failed write discards the temporary file: every later step fails.
     // Flushes the temporary file and renames it over the target.
     bool Commit();
 

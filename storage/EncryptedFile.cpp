@@ -45,7 +45,7 @@ private:
 
 class TFileDescriptor {
 public:
-    explicit TFileDescriptor(const std::filesystem::path& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    TFileDescriptor(const std::filesystem::path& path, int flags) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | flags)) {}
     ~TFileDescriptor()
     {
         if (fd_ >= 0)
@@ -85,7 +85,7 @@ bool ReadFully(int fd, std::span<std::uint8_t> bytes)
 
 bool Encipher(const std::filesystem::path& source, const std::filesystem::path& target)
 {
-    const TFileDescriptor in(source);
+    const TFileDescriptor in(source, 0);
     if (!in.IsOpen())
         return false;
     std::array<std::uint8_t, ContainerRandomSize> randomBytes;
@@ -114,7 +114,8 @@ bool Encipher(const std::filesystem::path& source, const std::filesystem::path& 
 
 bool Decipher(const std::filesystem::path& fileName, TTextBlock& block)
 {
-    const TFileDescriptor in(fileName);
+    // A pipe chosen by mistake is refused by its size instead of waiting for a writer.
+    const TFileDescriptor in(fileName, O_NONBLOCK);
     struct stat status {};
     if (!in.IsOpen() || fstat(in.Get(), &status) != 0)
         return false;

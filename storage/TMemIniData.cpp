@@ -3,6 +3,7 @@
 #include "platform/TAtomicFileWriter.h"
 #include "storage/IniText.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {

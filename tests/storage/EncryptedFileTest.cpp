@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -192,6 +193,8 @@ TEST(EncryptedFile, MissingOrUnreadableContainerIsRefused)
     TTextBlock block = TTextBlock::WithText("kept", false);
     EXPECT_FALSE(ReadEncryptedFile(dir / "missing.omx", block));
     EXPECT_FALSE(ReadEncryptedFile(dir.Path(), block));
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadEncryptedFile(dir / "pipe", block));
     EXPECT_EQ(block.Text(), "kept");
 }
 

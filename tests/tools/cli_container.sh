@@ -49,6 +49,7 @@ expect 1 "$cli" decrypt "$work/short.omx"
 [ ! -s "$work/out" ] || fail "a refused container wrote to standard output"
 grep -q "cannot decrypt" "$work/err" || fail "no clear message for a short container"
 expect 1 "$cli" decrypt "$work/missing.omx"
+grep -q "no such file" "$work/err" || fail "no clear message for a missing container"
 
 expect 2 "$cli" decrypt
 expect 2 "$cli" decrypt a b
