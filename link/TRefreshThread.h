@@ -68,7 +68,6 @@ public:
     TQorConnection* Connection();
     void SetConnection(TQorConnection* connection);
     std::uint64_t WakeUps() const { return worker_.WakeUps(); }
-    pid_t SystemId() const { return worker_.SystemId(); }
 
     // One refresh pass, on the main thread: reads each due item and delivers
     // it to its due subscribers.
