@@ -5,7 +5,6 @@
 #include "platform/WideString.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 namespace {
@@ -43,7 +42,7 @@ int LoadStringA(const TDynamicLibrary* module, std::uint32_t id, char* buffer, i
     if (length < text.size())
         while (length > 0 && IsUtf8Continuation(text[length]))
             --length;
-    std::memcpy(buffer, text.data(), length);
+    std::copy_n(text.begin(), length, buffer);
     buffer[length] = '\0';
     return static_cast<int>(length);
 }

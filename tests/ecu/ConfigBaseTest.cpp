@@ -92,7 +92,7 @@ class ImplausiblePictureTest : public testing::TestWithParam<std::uint32_t> {};
 TEST_P(ImplausiblePictureTest, IsRefused)
 {
     TDynamicLibrary library;
-    ASSERT_TRUE(library.Load("ecu_FakePictures.dll")) << library.LastError();
+    ASSERT_TRUE(library.Load(ProgramDirectory() + "/ecu_FakePictures.dll")) << library.LastError();
     TPicture picture;
     EXPECT_FALSE(LoadBitmapResource(&library, GetParam(), picture));
     EXPECT_TRUE(picture.Rgba.empty());
@@ -105,7 +105,7 @@ TEST(PictureResourcesTest, CopiesASoundPictureOut)
     TPicture picture;
     {
         TDynamicLibrary library;
-        ASSERT_TRUE(library.Load("ecu_FakePictures.dll")) << library.LastError();
+        ASSERT_TRUE(library.Load(ProgramDirectory() + "/ecu_FakePictures.dll")) << library.LastError();
         ASSERT_TRUE(LoadBitmapResource(&library, 4, picture));
     }
     EXPECT_EQ(picture.Width, 2);

@@ -29,6 +29,13 @@ protected:
     TTranslator translator{nullptr};
 };
 
+TEST(LanguageLibraryPathTest, TheWindowsNameIsFoundFromTheProgramsFolder)
+{
+    TTranslator translator(nullptr);
+    translator.SetDllName("Dizionario\\Languages.dll");
+    EXPECT_TRUE(translator.LoadLanguages());
+}
+
 TEST_F(LanguageLibraryTest, HoldsFiveLanguages)
 {
     EXPECT_EQ(translator.LanguageCount(), LanguageCount);

@@ -11,7 +11,7 @@ namespace {
 
 class StringResourcesTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(library.Load("i18n_Lang3x200.dll")) << library.LastError(); }
+    void SetUp() override { ASSERT_TRUE(library.Load(ProgramDirectory() + "/i18n_Lang3x200.dll")) << library.LastError(); }
 
     std::string LoadA(std::uint32_t id, int bufferMax)
     {

@@ -7,8 +7,15 @@
 
 namespace {
 
-const char* const ThreeLanguages = "i18n_Lang3x200.dll"; // 3 languages of 200 texts
-const char* const TwoLanguages = "i18n_Lang2x200.dll";
+// The libraries are named by their path, as the main window names the real
+// one: a bare name would depend on how the loader searches.
+std::string Beside(const std::string& name)
+{
+    return ProgramDirectory() + "/" + name;
+}
+
+const std::string ThreeLanguages = Beside("i18n_Lang3x200.dll"); // 3 languages of 200 texts
+const std::string TwoLanguages = Beside("i18n_Lang2x200.dll");
 
 std::u16string Resource(int id)
 {
@@ -62,14 +69,6 @@ TEST(TranslatorTest, ServesTextNOfLanguageLFromResourceLTimesTextsPlusN)
     EXPECT_EQ(translator.GetText(5), u"T405");
     EXPECT_EQ(translator.GetLanguageName(1), u"T200");
     EXPECT_EQ(translator.GetLanguageName(2), u"T400");
-}
-
-TEST(TranslatorTest, FindsTheLibraryByAPathFromTheProgramsFolder)
-{
-    TTranslator translator(nullptr);
-    translator.SetDllName(ProgramDirectory() + "/" + ThreeLanguages);
-    EXPECT_TRUE(translator.LoadLanguages());
-    EXPECT_EQ(translator.LanguageCount(), 3);
 }
 
 class LanguageOutOfRangeTest : public testing::TestWithParam<int> {};
@@ -187,7 +186,7 @@ class LanguageCountTest : public testing::TestWithParam<CountCase> {};
 TEST_P(LanguageCountTest, ComesFromTheCountExportsOrFallsBackToOne)
 {
     TTranslator translator(nullptr);
-    translator.SetDllName(GetParam().library);
+    translator.SetDllName(std::string(GetParam().library).empty() ? "" : Beside(GetParam().library));
     EXPECT_EQ(translator.LoadLanguages(), GetParam().loads);
     EXPECT_EQ(translator.LanguageCount(), GetParam().languages);
     EXPECT_EQ(translator.StringsPerLanguage(), GetParam().texts);

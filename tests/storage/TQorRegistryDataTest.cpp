@@ -11,6 +11,7 @@
 #include <optional>
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_F(RegistryDataTest, AValueOfTheWrongTypeCountsAsMissing)
 TEST_F(RegistryDataTest, ACorruptSettingsFileCountsAsMissingValuesAndIsRepairedBySaving)
 {
     const fs::path file = TSettingsStore(dir.Path()).KeyFile(Key);
-    std::ofstream(file, std::ios::binary) << std::string("\"Language\"=dword:zz\n\x00\xff\"Lang", 23);
+    std::ofstream(file, std::ios::binary) << "\"Language\"=dword:zz\n\x00\xff\"Lang"s;
     auto data = LanguageSettings();
     EXPECT_FALSE(data->LoadData());
     EXPECT_EQ(data->GetIntData("Language"), 0);

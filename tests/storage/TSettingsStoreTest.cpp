@@ -14,6 +14,7 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -271,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, CorruptSettingsTest,
     testing::Values(
         CorruptCase{"Empty", "", {}, {}},
-        CorruptCase{"Binary", std::string("\x00\xFF\xFE garbage\x00\n\x7F", 16), {}, {}},
+        CorruptCase{"Binary", "\x00\xFF\xFE garbage\x00\n\x7F"s, {}, {}},
         CorruptCase{"TruncatedInQuotes", "\"Language\"=dword:00000002\n\"Port\"=\"US", 2, {}},
         CorruptCase{"BadNumbers", "\"Language\"=dword:\n\"Language\"=dword:123456789\n\"Port\"=\"COM1\"\n",
                     {}, "COM1"},
