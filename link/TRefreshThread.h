@@ -57,9 +57,11 @@ public:
     // Subscribers of the item, 0 when it is not polled.
     int TargetCount(int dataCode, int index);
 
-    bool Running() const { return running_.load(); }
+    // Resumes the worker when true; when false, the worker suspends itself
+    // after the sleep and pass under way.
     void SetRunning(bool running);
-    // True once the worker has suspended itself, until it is resumed.
+    // True from creation, or once the worker has suspended itself, until it
+    // is resumed.
     bool Suspended() const { return worker_.Suspended(); }
     int SleepTime() const { return sleepTime_.load(); }
     void SetSleepTime(int milliseconds);
