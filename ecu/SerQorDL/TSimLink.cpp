@@ -56,7 +56,12 @@ int TSimLink::GetPort()
 
 void TSimLink::PrepareLink(int)
 {
+    {
+        std::lock_guard guard(lock_);
+        Prepare();
+    }
     Delay();
+    AnnounceLinkState();
 }
 
 void TSimLink::OpenLink(int)
@@ -64,9 +69,10 @@ void TSimLink::OpenLink(int)
     TSimError result;
     {
         std::lock_guard guard(lock_);
+        if (stage_ == TStage::Closed)
+            Prepare();
         GoDown(TStage::Open);
-        dropped_ = false;
-        setupError_ = result = Setup();
+        result = setupError_;
         error_ = result;
     }
     Delay();
@@ -91,7 +97,7 @@ void TSimLink::PrepareConnect(int)
     bool ready;
     {
         std::lock_guard guard(lock_);
-        ready = stage_ != TStage::Closed && setupError_ == seNone;
+        ready = stage_ == TStage::Open && setupError_ == seNone;
     }
     if (ready)
         AnnounceProgress();
@@ -105,7 +111,7 @@ bool TSimLink::ReadIdentification(unsigned char* record)
     TSimError result = seNone;
     {
         std::lock_guard guard(lock_);
-        if (stage_ == TStage::Closed)
+        if (stage_ == TStage::Closed || stage_ == TStage::Prepared)
             result = seNotConnected;
         else if (setupError_ != seNone)
             result = setupError_;
@@ -157,7 +163,7 @@ void TSimLink::Disconnect()
 {
     {
         std::lock_guard guard(lock_);
-        if (stage_ != TStage::Closed)
+        if (stage_ == TStage::Identified || stage_ == TStage::Up)
             GoDown(TStage::Open);
     }
     AnnounceLinkState();
@@ -388,7 +394,16 @@ void TSimLink::Delay() const
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// Reads the settings and the EEPROM file for a new connection. Under lock_.
+// Starts a new connection: any old one ends, the settings and the EEPROM
+// file are read again. Under lock_.
+void TSimLink::Prepare()
+{
+    GoDown(TStage::Prepared);
+    dropped_ = false;
+    setupError_ = Setup();
+    error_ = setupError_;
+}
+
 TSimError TSimLink::Setup()
 {
     std::string error;

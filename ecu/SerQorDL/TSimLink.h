@@ -66,12 +66,13 @@ private:
         TSimLink* owner;
     };
 
-    enum class TStage { Closed, Open, Identified, Up };
+    enum class TStage { Closed, Prepared, Open, Identified, Up };
 
     template <class TWork>
     bool Transfer(TWork work);
     bool Fail(TSimError error);
     void Delay() const;
+    void Prepare();
     TSimError Setup();
     void GoDown(TStage stage);
     void AnnounceLinkState();
