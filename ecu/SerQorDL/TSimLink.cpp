@@ -364,6 +364,7 @@ bool TSimLink::Transfer(TWork work)
 {
     Delay();
     TSimError result;
+    bool dropped = false;
     {
         std::lock_guard guard(lock_);
         if (stage_ != TStage::Up) {
@@ -373,12 +374,13 @@ bool TSimLink::Transfer(TWork work)
             const unsigned dropAfter = settings_.faults.DropAfter();
             if (dropAfter != 0 && ++transfers_ >= dropAfter) {
                 GoDown(TStage::Open);
-                dropped_ = true;
+                dropped_ = dropped = true;
             }
         }
         error_ = result;
     }
-    AnnounceLinkState();
+    if (dropped)
+        AnnounceLinkState();
     return result == seNone;
 }
 

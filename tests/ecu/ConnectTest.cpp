@@ -45,7 +45,7 @@ TEST_F(TSimLinkTest, CloseLinkEndsTheConnection)
 
 TEST_F(TSimLinkTest, ConnectStepsOutOfOrderFail)
 {
-    ASSERT_TRUE(session_.Connection().LoadDll());
+    ASSERT_TRUE(session_.Connection().LoadDll()) << session_.Connection().LoadError();
     TEcuLink* link = session_.Link();
     unsigned char record[8] = {};
     EXPECT_FALSE(EcuLink::ReadIdentification(link, record));
@@ -153,7 +153,7 @@ TEST_F(TSimLinkTest, IdentificationFromTheEnvironment)
 
 TEST_F(TSimLinkTest, DefaultVersionPassesTheProgramsCheck)
 {
-    ASSERT_TRUE(session_.Connection().LoadDll());
+    ASSERT_TRUE(session_.Connection().LoadDll()) << session_.Connection().LoadError();
     FILE_VERSION_DATA v{};
     ASSERT_EQ(session_.Connection().GetDllVersion(&v), 1);
     EXPECT_EQ(v.Major, 4u);
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, TSimVersionTest,
 TEST_F(TSimLinkTest, VersionReportsTheEnvironmentsNumbers)
 {
     SetEnv("SERQOR_SIM_VERSION", "7.1.2.345");
-    ASSERT_TRUE(session_.Connection().LoadDll());
+    ASSERT_TRUE(session_.Connection().LoadDll()) << session_.Connection().LoadError();
     FILE_VERSION_DATA v{};
     ASSERT_EQ(session_.Connection().GetDllVersion(&v), 1);
     EXPECT_EQ(v.Major, 7u);
@@ -268,7 +268,7 @@ TEST_F(TSimLinkTest, NullArgumentsFailWithoutHarm)
 
 TEST_F(TSimLinkTest, NullLinkObjectFailsEveryCall)
 {
-    ASSERT_TRUE(session_.Connection().LoadDll());
+    ASSERT_TRUE(session_.Connection().LoadDll()) << session_.Connection().LoadError();
     const TEcuLinkOp* ops = session_.Link()->ops;
     int value = 0;
     EXPECT_FALSE(reinterpret_cast<TEcuReadAtAddress>(ops[ECU_OP_READ_AT_ADDRESS])(nullptr, 0, 163, &value));

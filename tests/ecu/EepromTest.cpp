@@ -238,6 +238,27 @@ TEST_F(TSimLinkTest, StateHomeGivesTheDefaultFile)
     EXPECT_TRUE(std::filesystem::exists(dir_ / "state" / "vqp418" / "serqor-eeprom.bin"));
 }
 
+TEST_F(TSimLinkTest, HomeGivesTheDefaultFileWithoutStateHome)
+{
+    unsetenv("SERQOR_SIM_EEPROM");
+    unsetenv("XDG_STATE_HOME");
+    SetEnv("HOME", (dir_ / "home").string());
+    ASSERT_TRUE(session_.Connect());
+    ASSERT_TRUE(session_.Poke(1, 2));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "home" / ".local" / "state" / "vqp418" / "serqor-eeprom.bin"));
+}
+
+TEST_F(TSimLinkTest, NoFolderForTheFileFailsTheConnect)
+{
+    unsetenv("SERQOR_SIM_EEPROM");
+    unsetenv("XDG_STATE_HOME");
+    unsetenv("HOME");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(session_.Connect());
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::HasSubstr("SERQOR_SIM_EEPROM"));
+    EXPECT_EQ(session_.Error(), ecBadSetting);
+}
+
 TEST_F(TSimLinkTest, UnsavableFileFailsTheWriteAndKeepsTheImage)
 {
     // One name too long for the folder: a temporary file beside it cannot be made.

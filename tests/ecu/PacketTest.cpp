@@ -96,7 +96,7 @@ TEST_F(TSimLinkTest, PacketAnswersOnlyThePacketCode)
 
 TEST_F(TSimLinkTest, NoPacketWithoutConnection)
 {
-    ASSERT_TRUE(session_.Connection().LoadDll());
+    ASSERT_TRUE(session_.Connection().LoadDll()) << session_.Connection().LoadError();
     EXPECT_TRUE(session_.Packet().empty());
     EXPECT_EQ(session_.Error(), ecNotConnected);
 }

@@ -49,6 +49,9 @@ std::vector<unsigned char> TSimSession::Packet()
 
 void TSimLinkTest::SetUp()
 {
+    for (const char* name : {"XDG_STATE_HOME", "HOME"})
+        if (const char* value = std::getenv(name))
+            saved_.emplace_back(name, value);
     ClearSimVariables();
     eepromPath_ = dir_ / "eeprom.bin";
     SetEnv("SERQOR_SIM_EEPROM", eepromPath_.string());
@@ -57,6 +60,10 @@ void TSimLinkTest::SetUp()
 void TSimLinkTest::TearDown()
 {
     ClearSimVariables();
+    unsetenv("XDG_STATE_HOME");
+    unsetenv("HOME");
+    for (const auto& [name, value] : saved_)
+        setenv(name, value.c_str(), 1);
 }
 
 void TSimLinkTest::SetEnv(const char* name, const std::string& value)

@@ -70,6 +70,7 @@ protected:
 
 private:
     std::filesystem::path eepromPath_;
+    std::vector<std::pair<const char*, std::string>> saved_;
 };
 
 // Names parameterised cases after their `name` field.
