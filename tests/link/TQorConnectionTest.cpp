@@ -1,9 +1,12 @@
 #include "link/EcuLink.h"
 #include "link/TQorConnection.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/HostWindows.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -167,6 +170,62 @@ TEST(EcuLinkTest, EmptySlotsAndMissingLinkAreFailures)
     EXPECT_EQ(EcuLink::IsConnected(&empty), 0);
     EXPECT_EQ(EcuLink::GetErrorCode(nullptr), -1);
     EXPECT_EQ(value, 7);
+}
+
+// The simulated ECU, loaded by the name the device table gives it.
+class ConnectionSimulatorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SERQOR_SIM_EEPROM", (dir_ / "eeprom.bin").c_str(), 1);
+        unsetenv("SERQOR_SIM_VERSION");
+    }
+    void TearDown() override
+    {
+        unsetenv("SERQOR_SIM_EEPROM");
+        unsetenv("SERQOR_SIM_VERSION");
+    }
+
+    static bool Connect(TEcuLink* link)
+    {
+        EcuLink::PrepareLink(link, 0);
+        EcuLink::OpenLink(link, 4);
+        EcuLink::SelectMode0(link);
+        EcuLink::PrepareConnect(link, 0);
+        unsigned char record[ECU_IDENTIFICATION_SIZE] = {};
+        return EcuLink::ReadIdentification(link, record) && EcuLink::CompleteConnect(link);
+    }
+
+    TTempDir dir_;
+};
+
+TEST_F(ConnectionSimulatorTest, LoadsByDefaultNameAndDisconnectsOnUnload)
+{
+    TMessageRecorder mainWindow;
+    HostWindows::TRegistration registration("TFormMain", &mainWindow);
+    TQorConnection connection(nullptr);
+    ASSERT_TRUE(connection.LoadDll()) << connection.LoadError();
+    FILE_VERSION_DATA v{};
+    ASSERT_EQ(connection.GetDllVersion(&v), 1);
+    EXPECT_EQ(v.Major, 4u);
+    EXPECT_EQ(v.Minor, 9u);
+    EXPECT_EQ(v.Release, 3u);
+    ASSERT_TRUE(Connect(connection.Link()));
+    EXPECT_NE(EcuLink::IsConnected(connection.Link()), 0);
+    connection.UnloadDll();
+    const auto states = mainWindow.Of(WM_LINKSTATE);
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].lParam, 1);
+    EXPECT_EQ(states[1].lParam, 0) << "unloading a connected link disconnects it";
+}
+
+TEST_F(ConnectionSimulatorTest, RefusesTheSimulatorReportingAnOldVersion)
+{
+    setenv("SERQOR_SIM_VERSION", "4.9.2.7", 1);
+    TQorConnection connection(nullptr);
+    EXPECT_FALSE(connection.LoadDll());
+    setenv("SERQOR_SIM_VERSION", "4.9.3.0", 1);
+    EXPECT_TRUE(connection.LoadDll()) << "a refused load leaves the connection free to load again";
 }
 
 } // namespace
