@@ -241,7 +241,11 @@ private:
         case TToken::Integer: value = TFormValue::Integer(integer_); return Next();
         case TToken::Float: value = TFormValue::Float(number_); return Next();
         case TToken::String: value = TFormValue::String(tokenText_); return Next();
-        case TToken::Identifier: value = TFormValue::Identifier(tokenText_); return Next();
+        case TToken::Identifier:
+            if (IsKeyword("end") || IsKeyword("object"))
+                return Fail("expected a value");
+            value = TFormValue::Identifier(tokenText_);
+            return Next();
         case TToken::End: return Fail("expected a value");
         case TToken::Symbol: break;
         }
