@@ -132,7 +132,14 @@ bool TQorNumber::SetData(double user)
         NotifyDataChanged();
         return false;
     }
-    return SetDataInEcu(ConvertValueToEcu(user, &value_));
+    int raw = 0;
+    if (!ConvertUserToRaw(user, &value_, raw)) {
+        // Only our own bits are known: writing them would clear those of the
+        // parameters sharing the byte.
+        NotifyDataChanged();
+        return false;
+    }
+    return SetDataInEcu(raw);
 }
 
 bool TQorNumber::SetEcuData(int raw)
@@ -206,13 +213,16 @@ void TQorNumber::UpdateData(void* buffer)
 
 bool TQorNumber::ResetDefault(bool write)
 {
-    const int raw = ConvertValueToEcu(defaultValue_, &value_);
-    if (write) {
-        // A failed or refused write keeps the value that is really held.
-        if (!SetDataInEcu(raw))
-            return false;
-    } else {
+    int raw = 0;
+    const bool merged = ConvertUserToRaw(defaultValue_, &value_, raw);
+    if (!write) {
         value_ = raw;
+    } else if (!merged) {
+        NotifyDataChanged();
+        return false;
+    } else if (!SetDataInEcu(raw)) {
+        // A failed or refused write keeps the value that is really held.
+        return false;
     }
     NotifyDataChanged();
     return true;

@@ -282,6 +282,13 @@ double TQorSerialData::ConvertValueToUser(int raw)
 
 int TQorSerialData::ConvertValueToEcu(double user, int* current)
 {
+    int raw = 0;
+    ConvertUserToRaw(user, current, raw);
+    return raw;
+}
+
+int TQorSerialData::UnmaskedRaw(double user)
+{
     double a = 1, b = 0, c = 0, d = 1;
     if (transformation_ == ttFormula || transformation_ == ttNonLinearTabled)
         GetFormulaCoefficients(&a, &b, &c, &d);
@@ -293,15 +300,13 @@ int TQorSerialData::ConvertValueToEcu(double user, int* current)
             user = valueMin_;
     }
 
-    int r = 0;
     switch (transformation_) {
-    case ttNone: r = TruncateToInt(user); break;
+    case ttNone: return TruncateToInt(user);
     case ttFormula: {
         const double q = user * c - a;
         if (q == 0)
             return ConversionZeroDenominator;
-        r = RoundHalfAwayFromZero((b - user * d) / q);
-        break;
+        return RoundHalfAwayFromZero((b - user * d) / q);
     }
     case ttTabled: {
         if (!tablePresent_)
@@ -309,8 +314,7 @@ int TQorSerialData::ConvertValueToEcu(double user, int* current)
         const auto row = std::find(userColumn_.begin(), userColumn_.end(), user);
         if (row == userColumn_.end())
             return ConversionNoTableValue;
-        r = RoundHalfAwayFromZero(ecuColumn_[static_cast<std::size_t>(row - userColumn_.begin())]);
-        break;
+        return RoundHalfAwayFromZero(ecuColumn_[static_cast<std::size_t>(row - userColumn_.begin())]);
     }
     case ttNonLinearTabled: {
         double f = 0;
@@ -319,16 +323,24 @@ int TQorSerialData::ConvertValueToEcu(double user, int* current)
         const double q = f * c - a;
         if (q == 0)
             return ConversionZeroDenominator;
-        r = RoundHalfAwayFromZero((b - f * d) / q);
-        break;
+        return RoundHalfAwayFromZero((b - f * d) / q);
     }
     }
-    if (IsConversionSentinel(r) || !current || dataMask_ == FullMask(dataLength_))
-        return r;
+    return ConversionNoTableValue;
+}
+
+bool TQorSerialData::ConvertUserToRaw(double user, int* current, int& raw)
+{
+    raw = UnmaskedRaw(user);
+    if (IsConversionSentinel(raw) || !current || dataMask_ == FullMask(dataLength_))
+        return true;
     // Another parameter may own the other bits: take them as the ECU holds them now.
-    if (LoadQuietly())
-        return (*current & ~dataMask_) | (r & dataMask_);
-    return r & dataMask_;
+    if (LoadQuietly()) {
+        raw = (*current & ~dataMask_) | (raw & dataMask_);
+        return true;
+    }
+    raw &= dataMask_;
+    return false;
 }
 
 double TQorSerialData::GetUserValueFromPacket(const void* p)

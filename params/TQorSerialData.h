@@ -130,7 +130,8 @@ public:
 
     double ConvertValueToUser(int raw);
     // `current` is the held raw value of the element being written, or null;
-    // with a partial mask the result keeps the other bits as re-read from the ECU.
+    // with a partial mask the result keeps the other bits as re-read from the
+    // ECU, or only this parameter's bits when that read fails.
     int ConvertValueToEcu(double user, int* current);
     void GetFormulaCoefficients(double* a, double* b, double* c, double* d);
     double GetUserValueFromPacket(const void* p);
@@ -167,6 +168,9 @@ protected:
     void SetDataCodeBits(std::uint32_t bits, bool on);
     WPARAM SelfParam() const { return reinterpret_cast<WPARAM>(this); }
     void NotifyDataChanged() { NotifyData(WM_DATACHANGED, SelfParam(), 0); }
+    // ConvertValueToEcu that says whether the merge could read the other bits;
+    // a writer must not send a value whose other bits were lost.
+    bool ConvertUserToRaw(double user, int* current, int& raw);
     // Load() with the notify switch off, so a read made only to merge bits
     // tells nobody.
     bool LoadQuietly();
@@ -179,6 +183,8 @@ protected:
     int rowIndex_ = -1;
 
 private:
+    // The user value clamped and converted, before any merging of bits.
+    int UnmaskedRaw(double user);
     bool DependsOn(const TQorSerialData* target) const;
     bool References(const TComponent* c) const;
     // Drops the destruction notice on `c` once nothing here refers to it.
