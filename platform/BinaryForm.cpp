@@ -218,7 +218,7 @@ private:
             // 8-bit strings of the toolkit are Latin-1 here.
             std::string text;
             for (const char c : raw)
-                AppendUtf8(text, static_cast<std::uint8_t>(c));
+                text += CharacterText(static_cast<std::uint8_t>(c));
             value = TFormValue::String(std::move(text));
             return true;
         }

@@ -39,7 +39,10 @@ bool TDynamicLibrary::Load(std::string_view name)
         lastError_ = "no library name";
         return false;
     }
-    if (path.find('/') != std::string::npos && path.front() != '/') {
+    // The program's folder comes first, as on the desktop the system came
+    // from; asking it ourselves keeps that true where dlopen is intercepted
+    // (sanitizer runtimes) and would not see the program's run path.
+    if (path.front() != '/') {
         std::error_code ec;
         const fs::path besideProgram = fs::path(ProgramDirectory()) / path;
         if (fs::exists(besideProgram, ec))

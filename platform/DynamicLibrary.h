@@ -15,10 +15,9 @@ public:
     // Backslashes become slashes and a trailing ".dll" becomes ".so".
     static std::string MapLibraryName(std::string_view name);
 
-    // Loads the library, releasing any library held before. A bare name is
-    // searched as the loader does (next to the program first, through the
-    // program's run path); a relative path is taken from the program's
-    // folder when the library is there, else from the current folder.
+    // Loads the library, releasing any library held before. A name that is
+    // not an absolute path is taken from the program's folder when the
+    // library is there; otherwise the system loader searches for it.
     bool Load(std::string_view name);
     void Unload();
     bool IsLoaded() const { return handle_ != nullptr; }

@@ -44,7 +44,7 @@ private:
 
     bool LoadRoot(const TFormObject& form)
     {
-        if (!SameName(form.className, root_.ClassName()))
+        if (!SameFormName(form.className, root_.ClassName()))
             return Fail("the form describes a " + form.className + ", not a " + root_.ClassName());
         root_.SetName(form.name);
         return Apply(root_, form) && LoadChildren(form);
@@ -67,13 +67,13 @@ private:
             Fail("a " + object.className + " without a name");
             return nullptr;
         }
-        if (SameName(object.name, root_.Name())
-            || std::any_of(read_.begin(), read_.end(), [&](TComponent* c) { return SameName(c->Name(), object.name); })) {
+        if (SameFormName(object.name, root_.Name())
+            || std::any_of(read_.begin(), read_.end(), [&](TComponent* c) { return SameFormName(c->Name(), object.name); })) {
             Fail("two components named " + object.name);
             return nullptr;
         }
         if (TComponent* existing = root_.FindComponent(object.name)) {
-            if (!SameName(existing->ClassName(), object.className)) {
+            if (!SameFormName(existing->ClassName(), object.className)) {
                 Fail(object.name + " is a " + existing->ClassName() + ", not a " + object.className);
                 return nullptr;
             }
@@ -98,7 +98,7 @@ private:
     {
         const TFormValue* value = nullptr;
         for (std::size_t i = 0; i < object.properties.size(); ++i)
-            if (SameName(object.properties[i].name, name)) {
+            if (SameFormName(object.properties[i].name, name)) {
                 used[i] = true;
                 value = &object.properties[i].value;
             }
@@ -149,7 +149,7 @@ private:
     bool ResolveReferences()
     {
         for (const TFixup& fixup : fixups_) {
-            TComponent* target = SameName(fixup.target, root_.Name()) ? &root_ : root_.FindComponent(fixup.target);
+            TComponent* target = SameFormName(fixup.target, root_.Name()) ? &root_ : root_.FindComponent(fixup.target);
             if (!target)
                 return Fail(fixup.component->Name() + "." + fixup.property->name + " names no component "
                             + fixup.target);

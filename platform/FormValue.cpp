@@ -1,5 +1,7 @@
 #include "platform/FormValue.h"
 
+#include "platform/WideString.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -63,7 +65,7 @@ TFormValue TFormValue::List(std::vector<TFormValue> items)
 
 bool TFormValue::IsIdentifier(std::string_view name) const
 {
-    return kind == TKind::Identifier && SameName(text, name);
+    return kind == TKind::Identifier && SameFormName(text, name);
 }
 
 bool TFormValue::AsNumber(double& v) const
@@ -87,39 +89,32 @@ bool operator==(const TFormValue& a, const TFormValue& b)
     case TFormValue::TKind::Integer: return a.integer == b.integer;
     case TFormValue::TKind::Float: return a.number == b.number;
     case TFormValue::TKind::String: return a.text == b.text;
-    case TFormValue::TKind::Identifier: return SameName(a.text, b.text);
+    case TFormValue::TKind::Identifier: return SameFormName(a.text, b.text);
     case TFormValue::TKind::Set:
         return std::equal(a.set.begin(), a.set.end(), b.set.begin(), b.set.end(),
-                          [](const std::string& x, const std::string& y) { return SameName(x, y); });
+                          [](const std::string& x, const std::string& y) { return SameFormName(x, y); });
     case TFormValue::TKind::List: return a.list == b.list;
     }
     return false;
 }
 
-bool SameName(std::string_view a, std::string_view b)
+bool SameFormName(std::string_view a, std::string_view b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     });
 }
 
-void AppendUtf8(std::string& out, std::uint32_t code)
+std::string CharacterText(std::uint32_t code)
 {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+    std::u16string units;
+    if (code >= 0x10000) {
+        code -= 0x10000;
+        units = {static_cast<char16_t>(0xD800 + (code >> 10)), static_cast<char16_t>(0xDC00 + (code & 0x3FF))};
     } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        units = {static_cast<char16_t>(code)};
     }
+    return WideToUtf8(units);
 }
 
 bool TNameLess::operator()(std::string_view a, std::string_view b) const

@@ -49,9 +49,9 @@ struct TFormObject {
 };
 
 // Names in forms compare without regard to case, as the toolkit's do.
-bool SameName(std::string_view a, std::string_view b);
-// Appends the code point as UTF-8.
-void AppendUtf8(std::string& out, std::uint32_t code);
+bool SameFormName(std::string_view a, std::string_view b);
+// The character of Unicode code point `code` (at most 0x10FFFF) as UTF-8.
+std::string CharacterText(std::uint32_t code);
 
 // Orders names without regard to case, for maps keyed by name.
 struct TNameLess {

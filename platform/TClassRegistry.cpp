@@ -15,7 +15,7 @@ TClassRegistry::TClassRegistry()
 
 bool TClassRegistry::Register(TClassInfo info)
 {
-    if (info.name.empty() || SameName(info.name, "TComponent") || !Find(info.parent))
+    if (info.name.empty() || SameFormName(info.name, "TComponent") || !Find(info.parent))
         return false;
     const std::string name = info.name;
     classes_.insert_or_assign(name, std::move(info));

@@ -43,7 +43,7 @@ private:
 
     bool IsKeyword(std::string_view word) const
     {
-        return token_ == TToken::Identifier && SameName(tokenText_, word);
+        return token_ == TToken::Identifier && SameFormName(tokenText_, word);
     }
 
     bool IsSymbol(char c) const { return token_ == TToken::Symbol && tokenText_.size() == 1 && tokenText_[0] == c; }
@@ -181,7 +181,7 @@ private:
                 const auto [end, ec] = std::from_chars(text_.data() + digits, text_.data() + pos_, code);
                 if (ec != std::errc() || digits == pos_ || code > 0x10FFFF)
                     return Fail("bad character code");
-                AppendUtf8(value, code);
+                value += CharacterText(code);
             } else {
                 // A '+' continues the string on the next line.
                 const std::size_t save = pos_;

@@ -1,48 +1,75 @@
 #include "storage/TCustomIniFile.h"
 
 #include "platform/Locale.h"
+#include "storage/IniText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
 
-std::string Trimmed(const std::string& text)
-{
-    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    auto first = std::find_if_not(text.begin(), text.end(), isBlank);
-    auto last = std::find_if_not(text.rbegin(), text.rend(), isBlank).base();
-    return first < last ? std::string(first, last) : std::string();
-}
+constexpr int SignificantDigits = 15;
+// Plain decimals from 0.00001 up to fifteen integer digits; exponents beyond.
+constexpr int SmallestFixedExponent = -5;
 
 } // namespace
 
 std::string FormatIniFloat(double value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15G", value);
-    std::string text(buffer);
-    // snprintf follows the C locale, which this program never changes.
-    std::replace(text.begin(), text.end(), '.', DecimalSeparator());
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
+    if (value == 0)
+        return "0";
+    // to_chars, unlike printf, ignores the process locale, which a GUI toolkit may set.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                      std::chars_format::scientific, SignificantDigits - 1);
+    const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t e = scientific.find('e');
+    std::string digits = std::string(1, scientific[0]) + std::string(scientific.substr(2, e - 2));
+    digits.erase(digits.find_last_not_of('0') + 1);
+    std::string_view exponentText = scientific.substr(e + 1);
+    if (exponentText.front() == '+')
+        exponentText.remove_prefix(1);
+    int exponent = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+
+    const char separator = DecimalSeparator();
+    std::string text = value < 0 ? "-" : "";
+    if (exponent < SmallestFixedExponent || exponent >= SignificantDigits) {
+        text += digits[0];
+        if (digits.size() > 1)
+            text.append(1, separator).append(digits, 1);
+        text.append("E").append(std::to_string(exponent));
+    } else if (exponent < 0) {
+        text.append("0").append(1, separator).append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
+    } else {
+        const auto integerDigits = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= integerDigits)
+            text.append(digits).append(integerDigits - digits.size(), '0');
+        else
+            text.append(digits, 0, integerDigits).append(1, separator).append(digits, integerDigits);
+    }
     return text;
 }
 
 bool ParseIniFloat(const std::string& text, double& value)
 {
-    std::string t = Trimmed(text);
+    std::string t(TrimmedIniText(text));
     if (t.empty() || std::count(t.begin(), t.end(), ',') + std::count(t.begin(), t.end(), '.') > 1)
         return false;
     std::replace(t.begin(), t.end(), ',', '.');
     const char* begin = t.data();
-    if (*begin == '+')
-        ++begin;
+    const char* end = t.data() + t.size();
+    if (*begin == '+' && ++begin != end && *begin == '-')
+        return false;
     double parsed = 0;
-    const auto [end, ec] = std::from_chars(begin, t.data() + t.size(), parsed);
-    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(parsed))
+    const auto result = std::from_chars(begin, end, parsed);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(parsed))
         return false;
     value = parsed;
     return true;
@@ -50,13 +77,13 @@ bool ParseIniFloat(const std::string& text, double& value)
 
 bool ParseIniInteger(const std::string& text, int& value)
 {
-    std::string t = Trimmed(text);
+    const std::string_view t = TrimmedIniText(text);
     bool negative = false;
     std::size_t pos = 0;
     if (pos < t.size() && (t[pos] == '-' || t[pos] == '+'))
         negative = t[pos++] == '-';
     int base = 10;
-    if (t.compare(pos, 1, "$") == 0) {
+    if (t.substr(pos, 1) == "$") {
         base = 16;
         pos += 1;
     } else if (t.size() > pos + 2 && t[pos] == '0' && (t[pos + 1] == 'x' || t[pos + 1] == 'X')) {
@@ -67,8 +94,8 @@ bool ParseIniInteger(const std::string& text, int& value)
         return false;
     long long magnitude = 0;
     const char* end = t.data() + t.size();
-    const auto [stop, ec] = std::from_chars(t.data() + pos, end, magnitude, base);
-    if (ec != std::errc() || stop != end)
+    const auto result = std::from_chars(t.data() + pos, end, magnitude, base);
+    if (result.ec != std::errc() || result.ptr != end)
         return false;
     const long long signedValue = negative ? -magnitude : magnitude;
     if (signedValue < std::numeric_limits<int>::min() || signedValue > std::numeric_limits<int>::max())
@@ -85,26 +112,15 @@ bool TCustomIniFile::SectionExists(const std::string& section)
         return true;
     std::vector<std::string> sections;
     ReadSections(sections);
-    return std::any_of(sections.begin(), sections.end(), [&](const std::string& s) {
-        return s.size() == section.size()
-            && std::equal(s.begin(), s.end(), section.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a))
-                       == std::tolower(static_cast<unsigned char>(b));
-               });
-    });
+    return std::any_of(sections.begin(), sections.end(),
+                       [&](const std::string& s) { return SameName(s, section); });
 }
 
 bool TCustomIniFile::ValueExists(const std::string& section, const std::string& key)
 {
     std::vector<std::string> keys;
     ReadSection(section, keys);
-    return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) {
-        return k.size() == key.size()
-            && std::equal(k.begin(), k.end(), key.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a))
-                       == std::tolower(static_cast<unsigned char>(b));
-               });
-    });
+    return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return SameName(k, key); });
 }
 
 int TCustomIniFile::ReadInteger(const std::string& section, const std::string& key, int defaultValue)

@@ -28,7 +28,8 @@ public:
     // Either "." or "," is taken as the decimal separator; the default when
     // the text is not a number.
     double ReadFloat(const std::string& section, const std::string& key, double defaultValue);
-    // General format, up to 15 significant digits, the locale's decimal separator.
+    // Up to 15 significant digits and the locale's decimal separator: plain
+    // from 0.00001 to fifteen integer digits, otherwise "1,5E-6", "1E15".
     void WriteFloat(const std::string& section, const std::string& key, double value);
     bool ReadBool(const std::string& section, const std::string& key, bool defaultValue);
     void WriteBool(const std::string& section, const std::string& key, bool value);

@@ -2,9 +2,11 @@
 #include "link/EcuLink.h"
 #include "link/Identification.h"
 #include "link/TQorConnection.h"
+#include "storage/EncryptedFile.h"
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -193,9 +195,44 @@ int RunPoke(const Options& options, const Args& args)
     return ExitOk;
 }
 
+int RunDecrypt(const Options&, const Args& args)
+{
+    if (args.size() != 1)
+        return UsageError("decrypt takes one container file");
+    const std::string file(args[0]);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return Fail("no such file \"" + file + "\"");
+    TTextBlock block;
+    if (!ReadEncryptedFile(file, block))
+        return Fail("cannot decrypt \"" + file + "\": unreadable or not a configuration file");
+    const std::string_view text = block.Text();
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        return Fail("cannot write the plain text to standard output");
+    return ExitOk;
+}
+
+int RunEncrypt(const Options&, const Args& args)
+{
+    if (args.size() != 2)
+        return UsageError("encrypt takes a plain file and a container file");
+    const std::string plain(args[0]);
+    const std::string out(args[1]);
+    std::error_code ec;
+    if (!std::filesystem::exists(plain, ec))
+        return Fail("no such file \"" + plain + "\"");
+    if (!std::filesystem::is_regular_file(plain, ec))
+        return Fail("\"" + plain + "\" is not a regular file");
+    if (!WriteEncryptedFile(plain, out))
+        return Fail("cannot encrypt \"" + plain + "\" into \"" + out + "\"");
+    return ExitOk;
+}
+
 const std::map<std::string_view, Command>& Commands()
 {
     static const std::map<std::string_view, Command> commands = {
+        {"decrypt", {"decrypt FILE", "write the plain text of the configuration file FILE to standard output", RunDecrypt}},
+        {"encrypt", {"encrypt PLAIN OUT", "encrypt the INI text PLAIN into the configuration file OUT", RunEncrypt}},
         {"link", {"link", "load the link library, connect, show the ECU's identification and port", RunLink}},
         {"peek", {"peek ADDR", "print the ECU byte at ADDR (0-255) in decimal", RunPeek}},
         {"poke", {"poke ADDR VALUE", "write VALUE (0-255) to the ECU byte at ADDR", RunPoke}},
@@ -206,7 +243,8 @@ const std::map<std::string_view, Command>& Commands()
 void PrintHelp()
 {
     std::cout << "Usage: vqp418-cli [--link NAME] COMMAND [ARGS]\n\n"
-                 "Configures the lambda-probe interface ECU through its link library.\n\n"
+                 "Configures the lambda-probe interface ECU through its link library and\n"
+                 "reads and writes its configuration files.\n\n"
                  "Options:\n"
                  "  --link NAME   the ECU link library (default SerQorDL.dll, found next to the program)\n"
                  "  --help        show this help\n\n"
