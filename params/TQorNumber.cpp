@@ -110,7 +110,8 @@ bool TQorNumber::GetData(double* out)
     const bool ok = Reload();
     if (!ok)
         RestoreBackup();
-    *out = ConvertValueToUser(value_);
+    if (out)
+        *out = ConvertValueToUser(value_);
     return ok;
 }
 
@@ -200,6 +201,8 @@ bool TQorNumber::Download()
 
 void TQorNumber::InitData(const int* p)
 {
+    if (!p)
+        return;
     value_ = *p;
     SetDataValid(true);
 }

@@ -2,7 +2,8 @@
 // form's top object describes the root; the objects inside it are created by
 // class name and owned by the root. Properties are applied in declaration
 // order, references are resolved once the whole form is read, then Loaded()
-// runs on the root and on every component it owns.
+// runs on the root and on every component it owns. The root's class must be
+// registered too (without a way to create it, if it is only ever the root).
 #pragma once
 
 #include "platform/FormValue.h"
