@@ -41,7 +41,7 @@ public:
     void SetSleepTime(int milliseconds) { worker_.SetSleepTime(milliseconds); }
     TThreadPriority Priority() const { return worker_.Priority(); }
     void SetPriority(TThreadPriority priority) { worker_.SetPriority(priority); }
-    TQorConnection* Connection() { return worker_.Connection(); }
+    TQorConnection* Connection() const { return worker_.Connection(); }
     void SetConnection(TQorConnection* connection);
 
     TRefreshThread& Worker() { return worker_; }

@@ -114,7 +114,7 @@ void TRefreshThread::RemoveAll()
         DropRemoved();
 }
 
-int TRefreshThread::ElementCount()
+int TRefreshThread::ElementCount() const
 {
     std::lock_guard guard(listLock_);
     return static_cast<int>(std::count_if(elements_.begin(), elements_.end(), [](const auto& e) {
@@ -123,7 +123,7 @@ int TRefreshThread::ElementCount()
     }));
 }
 
-int TRefreshThread::TargetCount(int dataCode, int index)
+int TRefreshThread::TargetCount(int dataCode, int index) const
 {
     std::lock_guard guard(listLock_);
     const REFRESH_ELEMENT* element = FindElement(dataCode, index);
@@ -150,7 +150,7 @@ void TRefreshThread::SetSleepTime(int milliseconds)
     sleepTime_ = milliseconds;
 }
 
-TQorConnection* TRefreshThread::Connection()
+TQorConnection* TRefreshThread::Connection() const
 {
     std::lock_guard guard(listLock_);
     return connection_;
@@ -191,7 +191,7 @@ void TRefreshThread::RefreshPass()
         DropRemoved();
 }
 
-REFRESH_ELEMENT* TRefreshThread::FindElement(int dataCode, int index)
+REFRESH_ELEMENT* TRefreshThread::FindElement(int dataCode, int index) const
 {
     for (auto& element : elements_)
         if (element->dataCode == dataCode && element->index == index)

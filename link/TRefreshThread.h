@@ -53,9 +53,9 @@ public:
     void SuspendRefresh(TComponent* subscriber, int dataCode, int index);
     void ResumeRefresh(TComponent* subscriber, int dataCode, int index);
     void RemoveAll();
-    int ElementCount();
+    int ElementCount() const;
     // Subscribers of the item, 0 when it is not polled.
-    int TargetCount(int dataCode, int index);
+    int TargetCount(int dataCode, int index) const;
 
     // Resumes the worker when true; when false, the worker suspends itself
     // after the sleep and pass under way.
@@ -67,7 +67,7 @@ public:
     void SetSleepTime(int milliseconds);
     TThreadPriority Priority() const { return worker_.Priority(); }
     void SetPriority(TThreadPriority priority) { worker_.SetPriority(priority); }
-    TQorConnection* Connection();
+    TQorConnection* Connection() const;
     void SetConnection(TQorConnection* connection);
     std::uint64_t WakeUps() const { return worker_.WakeUps(); }
 
@@ -77,7 +77,7 @@ public:
 
 private:
     void Execute(TWorkerThread& worker);
-    REFRESH_ELEMENT* FindElement(int dataCode, int index);
+    REFRESH_ELEMENT* FindElement(int dataCode, int index) const;
     REFRESH_TARGET* FindTarget(TComponent* subscriber, int dataCode, int index);
     bool ReadElement(REFRESH_ELEMENT& element);
     void Deliver(TComponent* subscriber, REFRESH_ELEMENT& element);
@@ -85,7 +85,7 @@ private:
 
     // Guards the refresh list, the connection and the running flag's changes;
     // a pass holds it throughout. Taken before the link lock.
-    TCriticalSection listLock_;
+    mutable TCriticalSection listLock_;
     std::vector<std::unique_ptr<REFRESH_ELEMENT>> elements_;
     TQorConnection* connection_;
     int passDepth_ = 0;
