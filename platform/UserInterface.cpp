@@ -18,6 +18,20 @@ std::atomic<IUserInterface*> currentUserInterface{&consoleUserInterface};
 
 } // namespace
 
+void IUserInterface::SetBusyCursor(bool) {}
+
+IProgressWindow* IUserInterface::CreateProgressWindow(const std::string&, const std::string&, int)
+{
+    return nullptr;
+}
+
+void IUserInterface::DestroyProgressWindow() {}
+
+IProgressWindow* IUserInterface::FormAttesa()
+{
+    return nullptr;
+}
+
 IUserInterface& UserInterface()
 {
     return *currentUserInterface.load(std::memory_order_acquire);

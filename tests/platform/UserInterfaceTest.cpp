@@ -27,4 +27,14 @@ TEST(UserInterface, InstalledInterfaceReceivesMessagesUntilRemoved)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Info: back\n");
 }
 
+TEST(UserInterface, DefaultShowsNoProgressWindow)
+{
+    IUserInterface& ui = UserInterface();
+    ui.SetBusyCursor(true);
+    EXPECT_EQ(ui.CreateProgressWindow("Caption", "Label", ProgressAnimation), nullptr);
+    EXPECT_EQ(ui.FormAttesa(), nullptr);
+    ui.DestroyProgressWindow();
+    ui.SetBusyCursor(false);
+}
+
 } // namespace

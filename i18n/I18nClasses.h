@@ -1,0 +1,6 @@
+// Makes the translator known to stored forms.
+#pragma once
+
+#include "platform/TClassRegistry.h"
+
+void RegisterI18nClasses(TClassRegistry& classes);
