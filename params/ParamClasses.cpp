@@ -3,6 +3,7 @@
 #include "params/TBaseTransformation.h"
 #include "params/TLinearTransformation.h"
 #include "params/TQorNumber.h"
+#include "params/TQorPacketData.h"
 #include "params/TQorSerialData.h"
 
 void RegisterParamClasses(TClassRegistry& classes)
@@ -10,6 +11,7 @@ void RegisterParamClasses(TClassRegistry& classes)
     // Parents before the classes derived from them.
     classes.Register(TQorSerialData::PublishedClass());
     classes.Register(TQorNumber::PublishedClass());
+    classes.Register(TQorPacketData::PublishedClass());
     classes.Register(TBaseTransformation::PublishedClass());
     classes.Register(TLinearTransformation::PublishedClass());
 }
