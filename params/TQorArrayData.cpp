@@ -33,7 +33,6 @@ void TQorArrayData::DeallocateMemory()
 
 void TQorArrayData::Reshape(int cols, int rows)
 {
-    DeallocateMemory();
     if (cols != colCount_) {
         SetDataCodeBits(DataCodeCountMask, false);
         SetDataCodeBits(static_cast<std::uint32_t>(cols & 0xFF) << DataCodeCountShift, true);
@@ -46,7 +45,7 @@ void TQorArrayData::Reshape(int cols, int rows)
 
 void TQorArrayData::RestoreBackup()
 {
-    if (backup_ && backup_->size() == values_.size())
+    if (backup_)
         values_ = *backup_;
     backup_.reset();
 }
@@ -62,6 +61,9 @@ bool TQorArrayData::Reload()
     if (DataValid())
         return true;
     SetDataValid(false);
+    // Freed storage has no room for what the link would read.
+    if (values_.empty())
+        return false;
     // Unlike a number, a vector or matrix without its link has nothing to stand on.
     TQorConnection* connection = Connection();
     if (!connection)
@@ -163,7 +165,7 @@ bool TQorArrayData::SetEcuAll(const int* raw)
 bool TQorArrayData::SetAllInEcu(const int* raw)
 {
     const std::vector<int> values(raw, raw + ElementCount());
-    if (RefusesSentinels(values))
+    if (values.empty() || RefusesSentinels(values))
         return false;
     SetDataValid(false);
     TQorConnection* connection = LoadedConnection();

@@ -44,7 +44,7 @@ protected:
     int ElementCount() const { return static_cast<int>(values_.size()); }
     // Cells of every shape lie one after the other from Address.
     int ElementAddress(int element) const { return address_ + element * DataLength(); }
-    // Frees the storage, takes the new shape and allocates it again; a new
+    // Takes the new shape and allocates its storage afresh; a new
     // column count also goes into the data code, so the link is never told
     // of more values in a row than the storage holds.
     void Reshape(int cols, int rows);

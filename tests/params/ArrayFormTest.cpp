@@ -225,25 +225,40 @@ INSTANTIATE_TEST_SUITE_P(
         TListCase{"EmptyMatrixList", "object P: TQorMatrix\n ColCount = 2\n DefaultValue = (0 0)\nend\n", {0, 0}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-class MalformedDefaultValue : public ArrayForm, public testing::WithParamInterface<const char*> {};
+struct TMalformedCase {
+    const char* name;
+    const char* object;
+};
+
+void PrintTo(const TMalformedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MalformedDefaultValue : public ArrayForm, public testing::WithParamInterface<TMalformedCase> {};
 
 TEST_P(MalformedDefaultValue, IsRefusedAndCreatesNothing)
 {
-    const std::string form = std::string("object Module: TComponent\n") + GetParam() + "end\n";
+    const std::string form = std::string("object Module: TComponent\n") + GetParam().object + "end\n";
     EXPECT_FALSE(LoadText(form, root));
     EXPECT_NE(error.find("DefaultValue"), std::string::npos) << error;
     EXPECT_EQ(root.ComponentCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, MalformedDefaultValue,
-                         testing::Values("object P: TQorVector\n DefaultValue = (3 1.0 2.0)\nend\n",
-                                         "object P: TQorVector\n DefaultValue = (-1)\nend\n",
-                                         "object P: TQorVector\n DefaultValue = (1.0 1.0)\nend\n",
-                                         "object P: TQorVector\n DefaultValue = (1 'a')\nend\n",
-                                         "object P: TQorVector\n DefaultValue = 1.0\nend\n",
-                                         "object P: TQorMatrix\n DefaultValue = (2 2 1.0 2.0 3.0)\nend\n",
-                                         "object P: TQorMatrix\n DefaultValue = (2)\nend\n",
-                                         "object P: TQorMatrix\n DefaultValue = (-2 -1 1.0 2.0)\nend\n",
-                                         "object P: TQorMatrix\n DefaultValue = (4294967296 4294967296)\nend\n"));
+INSTANTIATE_TEST_SUITE_P(
+    Lists, MalformedDefaultValue,
+    testing::Values(
+        TMalformedCase{"VectorListShorterThanItsCount", "object P: TQorVector\n DefaultValue = (3 1.0 2.0)\nend\n"},
+        TMalformedCase{"NegativeVectorCount", "object P: TQorVector\n DefaultValue = (-1)\nend\n"},
+        TMalformedCase{"VectorCountNotAnInteger", "object P: TQorVector\n DefaultValue = (1.0 1.0)\nend\n"},
+        TMalformedCase{"VectorDefaultNotANumber", "object P: TQorVector\n DefaultValue = (1 'a')\nend\n"},
+        TMalformedCase{"NotAList", "object P: TQorVector\n DefaultValue = 1.0\nend\n"},
+        TMalformedCase{"MatrixListShorterThanItsShape",
+                       "object P: TQorMatrix\n DefaultValue = (2 2 1.0 2.0 3.0)\nend\n"},
+        TMalformedCase{"MatrixWithoutColumnCount", "object P: TQorMatrix\n DefaultValue = (2)\nend\n"},
+        TMalformedCase{"NegativeMatrixCounts", "object P: TQorMatrix\n DefaultValue = (-2 -1 1.0 2.0)\nend\n"},
+        TMalformedCase{"MatrixCountsBeyondTheList",
+                       "object P: TQorMatrix\n DefaultValue = (4294967296 4294967296)\nend\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

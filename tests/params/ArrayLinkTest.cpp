@@ -295,4 +295,18 @@ TEST_F(ArrayLink, LoadedButNotConnectedReadsNothingAndWritesFail)
     EXPECT_EQ(journal, (std::vector<std::string>{"BeforeSetData", "OnError 1 writing"}));
 }
 
+TEST_F(ArrayLink, FreedStorageMovesNothing)
+{
+    ASSERT_TRUE(Connect());
+    TQorVector* axis = SpeedAxis(&owner, connection);
+    axis->DeallocateMemory();
+    Watch(axis);
+    EXPECT_FALSE(axis->Load());
+    EXPECT_FALSE(axis->Download());
+    EXPECT_TRUE(journal.empty());
+    axis->AllocateMemory();
+    EXPECT_TRUE(axis->Load());
+    EXPECT_EQ(axis->Values(), (std::vector<int>{10, 20, 30, 45, 60}));
+}
+
 } // namespace
