@@ -67,7 +67,10 @@ void TQorSerialData::SetSerialCode(int n)
     if (n < 0)
         return;
     serialCode_ = n & 0xFF;
-    dataCode_ = (dataCode_ & ~DataCodeSerialMask) | static_cast<std::uint32_t>(serialCode_);
+    const std::uint32_t old = std::exchange(
+        dataCode_, (dataCode_ & ~DataCodeSerialMask) | static_cast<std::uint32_t>(serialCode_));
+    if (dataCode_ != old)
+        DataCodeChanged(old);
 }
 
 void TQorSerialData::SetDataSigned(bool b)
@@ -364,7 +367,9 @@ bool TQorSerialData::LoadQuietly()
 
 void TQorSerialData::SetDataCodeBits(std::uint32_t bits, bool on)
 {
-    dataCode_ = on ? dataCode_ | bits : dataCode_ & ~bits;
+    const std::uint32_t old = std::exchange(dataCode_, on ? dataCode_ | bits : dataCode_ & ~bits);
+    if (dataCode_ != old)
+        DataCodeChanged(old);
 }
 
 void TQorSerialData::AddNotificationList(TComponent* c)

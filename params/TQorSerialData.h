@@ -166,6 +166,9 @@ protected:
     void SetDataValid(bool valid) { dataValid_ = valid; }
     // For the kinds that mark their items (array, packet) or their column count.
     void SetDataCodeBits(std::uint32_t bits, bool on);
+    // For a kind that is known elsewhere by its data code (a live value at
+    // its refresher): the code was `oldCode` until now.
+    virtual void DataCodeChanged(std::uint32_t /*oldCode*/) {}
     WPARAM SelfParam() const { return reinterpret_cast<WPARAM>(this); }
     void NotifyDataChanged() { NotifyData(WM_DATACHANGED, SelfParam(), 0); }
     // ConvertValueToEcu that says whether the merge could read the other bits;

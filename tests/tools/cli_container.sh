@@ -2,26 +2,9 @@
 # vqp418-cli encrypt and decrypt: round trip, the Windows-written fixture,
 # failures that must keep an existing output, and usage errors.
 # Usage: cli_container.sh CLI FIXTURES
-set -uo pipefail
 cli=$1
 fixtures=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/vqp-cli-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failed=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failed=1
-}
-
-# expect CODE COMMAND...: runs the command, stdout to $work/out, stderr to $work/err.
-expect() {
-    local code=$1
-    shift
-    "$@" >"$work/out" 2>"$work/err"
-    local got=$?
-    [ "$got" -eq "$code" ] || fail "'$*' exited $got, expected $code: $(cat "$work/err")"
-}
+source "$(dirname "$0")/cli_common.sh"
 
 expect 0 "$cli" decrypt "$fixtures/known-answer.omx"
 cmp "$work/out" "$fixtures/known-answer.ini" || fail "the fixture does not decrypt to its plain text"

@@ -2,27 +2,10 @@
 # vqp418-cli link, peek and poke against the simulated ECU, each call its own
 # process, so what one writes the next one reads from the persisted EEPROM.
 # Usage: cli_link.sh CLI
-set -uo pipefail
 cli=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/vqp-cli-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/cli_common.sh"
 export SERQOR_SIM_EEPROM=$work/eeprom.bin
 unset SERQOR_SIM_FAULTS SERQOR_SIM_IDENT SERQOR_SIM_VERSION SERQOR_SIM_LATENCY_MS
-failed=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failed=1
-}
-
-# expect CODE COMMAND...: runs the command, stdout to $work/out, stderr to $work/err.
-expect() {
-    local code=$1
-    shift
-    "$@" >"$work/out" 2>"$work/err"
-    local got=$?
-    [ "$got" -eq "$code" ] || fail "'$*' exited $got, expected $code: $(cat "$work/err")"
-}
 
 expect 0 "$cli" link
 grep -qx 'Identification: 01 24 00 00 00 00 00 00' "$work/out" || fail "link printed: $(cat "$work/out")"

@@ -1,0 +1,43 @@
+// Commands on configuration files alone: decrypt, encrypt.
+#include "storage/EncryptedFile.h"
+#include "tools/cli/Commands.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace Cli {
+
+int RunDecrypt(const Options&, const Args& args)
+{
+    if (args.size() != 1)
+        return UsageError("decrypt takes one container file");
+    const std::string file(args[0]);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return Fail("no such file \"" + file + "\"");
+    TTextBlock block;
+    if (!ReadEncryptedFile(file, block))
+        return Fail("cannot decrypt \"" + file + "\": unreadable or not a configuration file");
+    const std::string_view text = block.Text();
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        return Fail("cannot write the plain text to standard output");
+    return ExitOk;
+}
+
+int RunEncrypt(const Options&, const Args& args)
+{
+    if (args.size() != 2)
+        return UsageError("encrypt takes a plain file and a container file");
+    const std::string plain(args[0]);
+    const std::string out(args[1]);
+    std::error_code ec;
+    if (!std::filesystem::exists(plain, ec))
+        return Fail("no such file \"" + plain + "\"");
+    if (!std::filesystem::is_regular_file(plain, ec))
+        return Fail("\"" + plain + "\" is not a regular file");
+    if (!WriteEncryptedFile(plain, out))
+        return Fail("cannot encrypt \"" + plain + "\" into \"" + out + "\"");
+    return ExitOk;
+}
+
+} // namespace Cli

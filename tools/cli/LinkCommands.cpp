@@ -1,0 +1,151 @@
+// Commands that talk to the ECU through the bare link: link, peek, poke.
+#include "link/EcuLink.h"
+#include "link/Identification.h"
+#include "link/TQorConnection.h"
+#include "tools/cli/Commands.h"
+
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+
+namespace Cli {
+namespace {
+
+constexpr int UsbPortSelector = 4;
+
+// A link brought up with the connect sequence and closed on destruction.
+class TLinkSession {
+public:
+    explicit TLinkSession(const Options& options) : connection_(nullptr)
+    {
+        if (options.linkName)
+            connection_.SetDllName(*options.linkName);
+    }
+
+    bool Open(std::string& error)
+    {
+        if (!connection_.LoadDll()) {
+            error = "cannot load the ECU link library \"" + connection_.DllName()
+                + "\": " + connection_.LoadError();
+            return false;
+        }
+        TEcuLink* link = connection_.Link();
+        EcuLink::PrepareLink(link, 0);
+        EcuLink::OpenLink(link, UsbPortSelector);
+        EcuLink::SelectMode0(link);
+        EcuLink::PrepareConnect(link, 0);
+        identificationRead_ = EcuLink::ReadIdentification(link, identification_.data());
+        if (!identificationRead_) {
+            error = "the ECU does not answer" + LinkErrorSuffix();
+            return false;
+        }
+        if (!IsAcceptedEcu(identification_)) {
+            error = "the ECU's identification " + IdentificationText() + " is not one this tool configures";
+            return false;
+        }
+        if (!EcuLink::CompleteConnect(link)) {
+            error = "the ECU refused the connection" + LinkErrorSuffix();
+            return false;
+        }
+        return true;
+    }
+
+    std::string LinkErrorSuffix()
+    {
+        std::lock_guard guard(connection_.LinkLock());
+        return " (link error " + std::to_string(EcuLink::GetErrorCode(connection_.Link())) + ")";
+    }
+
+    std::string IdentificationText() const
+    {
+        std::string text;
+        char hex[4];
+        for (std::uint8_t b : identification_) {
+            std::snprintf(hex, sizeof hex, "%02X", b);
+            if (!text.empty())
+                text += ' ';
+            text += hex;
+        }
+        return text;
+    }
+
+    TQorConnection& Connection() { return connection_; }
+    TEcuLink* Link() { return connection_.Link(); }
+
+private:
+    TQorConnection connection_;
+    TIdentificationRecord identification_{};
+    bool identificationRead_ = false;
+};
+
+} // namespace
+
+int RunLink(const Options& options, const Args&)
+{
+    TLinkSession session(options);
+    std::string error;
+    const bool open = session.Open(error);
+    TQorConnection& connection = session.Connection();
+    if (connection.DllLoaded()) {
+        FILE_VERSION_DATA v{};
+        if (connection.GetDllVersion(&v))
+            std::cout << "Library: " << connection.DllName() << ' ' << v.Major << '.' << v.Minor
+                      << '.' << v.Release << '.' << v.Build << '\n';
+    }
+    if (!open)
+        return Fail(error);
+    std::cout << "Identification: " << session.IdentificationText() << '\n';
+    std::cout << "PORT: " << PortName(EcuLink::GetPort(session.Link())) << '\n';
+    EcuLink::Disconnect(session.Link());
+    std::cout << "Disconnected\n";
+    return ExitOk;
+}
+
+int RunPeek(const Options& options, const Args& args)
+{
+    if (args.size() != 1)
+        return UsageError("peek takes one address");
+    const auto address = ParseInt(args[0], 0, 255);
+    if (!address)
+        return UsageError("the address must be a number from 0 to 255");
+    TLinkSession session(options);
+    std::string error;
+    if (!session.Open(error))
+        return Fail(error);
+    int value = 0;
+    bool ok;
+    {
+        std::lock_guard guard(session.Connection().LinkLock());
+        ok = EcuLink::ReadAtAddress(session.Link(), 0, *address, &value);
+    }
+    if (!ok)
+        return Fail("cannot read address " + std::to_string(*address) + session.LinkErrorSuffix());
+    std::cout << value << '\n';
+    return ExitOk;
+}
+
+int RunPoke(const Options& options, const Args& args)
+{
+    if (args.size() != 2)
+        return UsageError("poke takes an address and a value");
+    const auto address = ParseInt(args[0], 0, 255);
+    if (!address)
+        return UsageError("the address must be a number from 0 to 255");
+    const auto value = ParseInt(args[1], 0, 255);
+    if (!value)
+        return UsageError("the value must be a number from 0 to 255");
+    TLinkSession session(options);
+    std::string error;
+    if (!session.Open(error))
+        return Fail(error);
+    bool ok;
+    {
+        std::lock_guard guard(session.Connection().LinkLock());
+        ok = EcuLink::WriteAtAddress(session.Link(), 0, *address, *value);
+    }
+    if (!ok)
+        return Fail("cannot write address " + std::to_string(*address) + session.LinkErrorSuffix());
+    return ExitOk;
+}
+
+} // namespace Cli

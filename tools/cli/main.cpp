@@ -1,0 +1,75 @@
+// vqp418-cli: the configuration tool's companion for scripts and workshops.
+#include "tools/cli/Commands.h"
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <map>
+
+namespace {
+
+using namespace Cli;
+
+struct Command {
+    const char* usage;
+    const char* help;
+    std::function<int(const Options&, const Args&)> run;
+};
+
+const std::map<std::string_view, Command>& Commands()
+{
+    static const std::map<std::string_view, Command> commands = {
+        {"decrypt", {"decrypt FILE", "write the plain text of the configuration file FILE to standard output", RunDecrypt}},
+        {"encrypt", {"encrypt PLAIN OUT", "encrypt the INI text PLAIN into the configuration file OUT", RunEncrypt}},
+        {"link", {"link", "load the link library, connect, show the ECU's identification and port", RunLink}},
+        {"peek", {"peek ADDR", "print the ECU byte at ADDR (0-255) in decimal", RunPeek}},
+        {"poke", {"poke ADDR VALUE", "write VALUE (0-255) to the ECU byte at ADDR", RunPoke}},
+    };
+    return commands;
+}
+
+void PrintHelp()
+{
+    std::cout << "Usage: vqp418-cli [--link NAME] COMMAND [ARGS]\n\n"
+                 "Configures the lambda-probe interface ECU through its link library and\n"
+                 "reads and writes its configuration files.\n\n"
+                 "Options:\n"
+                 "  --link NAME   the ECU link library (default SerQorDL.dll, found next to the program)\n"
+                 "  --help        show this help\n\n"
+                 "Commands:\n";
+    for (const auto& [name, command] : Commands()) {
+        std::string usage = command.usage;
+        usage.resize(std::max<std::size_t>(usage.size(), 18), ' ');
+        std::cout << "  " << usage << "  " << command.help << '\n';
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Args args(argv + 1, argv + argc);
+    Options options;
+    std::size_t i = 0;
+    for (; i < args.size() && args[i].starts_with("--"); ++i) {
+        if (args[i] == "--help") {
+            PrintHelp();
+            return ExitOk;
+        }
+        if (args[i] == "--link") {
+            if (i + 1 >= args.size())
+                return UsageError("--link needs a library name");
+            options.linkName = std::string(args[++i]);
+        } else if (args[i].starts_with("--link=")) {
+            options.linkName = std::string(args[i].substr(7));
+        } else {
+            return UsageError("unknown option " + std::string(args[i]));
+        }
+    }
+    if (i >= args.size())
+        return UsageError("no command given");
+    const auto found = Commands().find(args[i]);
+    if (found == Commands().end())
+        return UsageError("unknown command " + std::string(args[i]));
+    return found->second.run(options, Args(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()));
+}
