@@ -1,0 +1,323 @@
+// Configuration files against the simulated ECU: a round trip, files with
+// keys missing, destinations that cannot be replaced, and saves that fail at
+// every step of writing without harming the file already there.
+#include "platform/TAtomicFileWriter.h"
+#include "storage/EncryptedFile.h"
+#include "storage/TMemIniData.h"
+#include "tests/device/DeviceFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> FolderEntries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ConfigurationFileTest : public TDeviceTest {
+protected:
+    // The plain INI text inside a configuration file.
+    std::string PlainText(const fs::path& path)
+    {
+        TTextBlock block;
+        EXPECT_TRUE(ReadEncryptedFile(path, block));
+        return std::string(block.Text());
+    }
+
+    // Writes `text` as the configuration file `path`.
+    void WriteConfiguration(const fs::path& path, const std::string& text)
+    {
+        const fs::path plain = dir / "plain.ini";
+        std::ofstream(plain, std::ios::binary) << text;
+        ASSERT_TRUE(WriteEncryptedFile(plain, path));
+    }
+
+    // The text without the line of `key`.
+    static std::string WithoutKey(const std::string& text, const std::string& key)
+    {
+        const std::size_t at = text.find("\n" + key + "=");
+        EXPECT_NE(at, std::string::npos) << key;
+        if (at == std::string::npos)
+            return text;
+        return text.substr(0, at + 1) + text.substr(text.find('\n', at + 1) + 1);
+    }
+
+    // Every number row's held value (its own bits) and user value.
+    std::map<std::string, std::pair<int, double>> Numbers()
+    {
+        std::map<std::string, std::pair<int, double>> values;
+        for (int i = 0; i < table->ComponentCount(); ++i)
+            if (auto* row = dynamic_cast<TQorNumber*>(table->Components(i)))
+                values[row->Name()] = {row->Value() & row->DataMask(), row->GetDouble()};
+        return values;
+    }
+
+    std::vector<int> EcuBytes()
+    {
+        std::vector<int> bytes;
+        for (int address = 160; address <= 226; ++address)
+            bytes.push_back(EcuByte(address));
+        return bytes;
+    }
+
+    // A configuration unlike the factory's in every row.
+    void SetEveryRow()
+    {
+        const std::pair<const char*, double> values[] = {
+            {"TIPO_ACCENSIONE", 3},        {"TIPO_SEGNALE_GIRI", 1},
+            {"TIPO_CAMBIO", 1},            {"TEMPO_SOVRAPPOSIZIONE", 0.6},
+            {"TIPO_TPS", 1},               {"TIPO_SONDA_LAMBDA", 2},
+            {"TIPO_EMULAZIONE", 2},        {"RITARDO_LETTURA_SONDA", 20},
+            {"MASSIMA_APERTURA_ATTUATORE", 200}, {"MINIMA_APERTURA_ATTUATORE", 40},
+            {"FLAG_GONFIGURAZIONE", 0x2D}, {"POSIZIONE_IN_AFFONDATA", 120},
+            {"TPS_PER_AFFONDATA", 3.5},    {"POSIZIONE_IN_CUTOFF", 90},
+            {"POSIZIONE_DEFAULT", 110},    {"FLAG_CONFIGURAZIONE_2", 8},
+            {"ISTERESI_MINIMO_TPS", 0.2},  {"TEMPERATURA_PER_CAMBIO", 30},
+            {"TIPO_COMMUTATORE", 1},       {"RIPROGRAMMAZIONE", 5},
+            {"GiriPerCambio", 2500},       {"GiriSbananata", 3000},
+            {"GiriCutOff", 1800},          {"GiriFuoriGiri", 6000},
+            {"TipoSensore", 2},
+        };
+        for (const auto& [name, value] : values)
+            ASSERT_TRUE(Number(name).SetData(value)) << name;
+    }
+
+    fs::path target = dir / "vehicle.omx";
+};
+
+TEST_F(ConfigurationFileTest, SavedFileLoadsBackEveryParameterIntoTheEcu)
+{
+    ASSERT_TRUE(CreateConnected());
+    SetEveryRow();
+    const auto numbers = Numbers();
+    const auto ecu = EcuBytes();
+    ASSERT_TRUE(table->SaveConfiguration(target));
+
+    for (int i = 0; i < table->ComponentCount(); ++i)
+        if (auto* row = dynamic_cast<TQorNumber*>(table->Components(i)); row && row->Name() != "CHECKUP")
+            row->ResetDefault(true);
+    ASSERT_NE(EcuBytes(), ecu);
+    ASSERT_NE(Numbers(), numbers);
+
+    ASSERT_TRUE(table->LoadConfiguration(target));
+    EXPECT_EQ(Numbers(), numbers);
+    EXPECT_EQ(EcuBytes(), ecu);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(FolderEntries(dir / "tmp"), std::vector<std::string>{});
+}
+
+TEST_F(ConfigurationFileTest, SaveAndLoadShowTheirProgress)
+{
+    ASSERT_TRUE(CreateConnected());
+    ui.progressWindows.clear();
+    ui.busyCursor.clear();
+    ASSERT_TRUE(table->SaveConfiguration(target));
+    ASSERT_TRUE(table->LoadConfiguration(target));
+
+    std::vector<int> pass;
+    for (int i = 0; i < 38; ++i)
+        pass.push_back(i * 100 / 38);
+    ASSERT_EQ(ui.progressWindows.size(), 2u);
+    const TShownProgress& saving = ui.progressWindows[0];
+    EXPECT_EQ(saving.caption, "Saving configuration");
+    EXPECT_EQ(saving.label, "Saving configuration. Please wait ...");
+    EXPECT_EQ(saving.animation, 1000);
+    std::vector<int> expected{0};
+    expected.insert(expected.end(), pass.begin(), pass.end());
+    EXPECT_EQ(saving.percents, expected);
+    EXPECT_TRUE(saving.destroyed);
+
+    const TShownProgress& loading = ui.progressWindows[1];
+    EXPECT_EQ(loading.caption, "Loading configuration");
+    EXPECT_EQ(loading.label, "Loading configuration. Please wait ...");
+    expected.insert(expected.end(), pass.begin(), pass.end());
+    EXPECT_EQ(loading.percents, expected);
+    EXPECT_TRUE(loading.destroyed);
+    EXPECT_EQ(ui.busyCursor, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(ConfigurationFileTest, FileHoldsOneKeyPerParameterAndNoLiveValue)
+{
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_TRUE(table->SaveConfiguration(target));
+    TTextBlock block;
+    ASSERT_TRUE(ReadEncryptedFile(target, block));
+    TMemIniData ini(block);
+    std::vector<std::string> sections, settings, commands;
+    ini.ReadSections(sections);
+    ini.ReadSection("CONFIGURAZIONE", settings);
+    ini.ReadSection("COMANDI", commands);
+    EXPECT_EQ(sections, (std::vector<std::string>{"CONFIGURAZIONE", "COMANDI"}));
+    EXPECT_EQ(settings, (std::vector<std::string>{
+                            "TIPO ACCENSIONE", "TIPO SEGNALE GIRI", "TIPO CAMBIO", "TEMPO DI SOVRAPPOSIZIONE",
+                            "TIPO DI TPS", "TIPO SONDA LAMBDA", "TIPO DI EMULAZIONE", "RITARDO LETTURA SONDA",
+                            "MASSIMA APERTURA ATTUATORE", "MINIMA APERTURA ATTUATORE", "FLAG DI CONFIGURAZIONE",
+                            "POSIZIONE IN AFFONDATA", "TPS PER AFFONDATA", "POSIZIONE IN CUTOFF",
+                            "POSIZIONE DEFAULT FISSO", "FLAG CONFIGURAZIONE 2", "ISTERESI MINIMO TPS", "CHECKUP",
+                            "TEMPERATURA PER CAMBIO", "TIPO COMMUTATORE", "RIFERIMENTO GIRI CAMBIO",
+                            "GIRI_SBANANATA", "GIRI CUTOFF", "GIRI FUORI GIRI", "TIPO DI SENSORE"}));
+    EXPECT_EQ(commands, std::vector<std::string>{"RIPROGRAMMAZIONE"});
+    // User values: seconds, list indices, RPM.
+    EXPECT_EQ(ini.ReadString("CONFIGURAZIONE", "TEMPO DI SOVRAPPOSIZIONE", ""), "0.4");
+    EXPECT_EQ(ini.ReadString("CONFIGURAZIONE", "TIPO DI EMULAZIONE", ""), "1");
+    EXPECT_EQ(ini.ReadString("CONFIGURAZIONE", "GIRI CUTOFF", ""), "1500");
+}
+
+TEST_F(ConfigurationFileTest, MissingCutOffKeyLeavesTheRestOfItsGroupAtTheDefaults)
+{
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.6));
+    ASSERT_TRUE(Number("GiriPerCambio").SetData(2500));
+    ASSERT_TRUE(Number("GiriCutOff").SetData(1800));
+    ASSERT_TRUE(Number("GiriFuoriGiri").SetData(6000));
+    ASSERT_TRUE(table->SaveConfiguration(target));
+    WriteConfiguration(target, WithoutKey(PlainText(target), "GIRI CUTOFF"));
+
+    EXPECT_FALSE(table->LoadConfiguration(target));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "It's impossible to read GiriCutOff");
+    EXPECT_EQ(ui.messages[0].caption, "Error");
+    EXPECT_EQ(ui.messages[0].icon, TMessageIcon::Error);
+    EXPECT_EQ(Number("GiriCutOff").GetDouble(), 1500);
+    EXPECT_EQ(Number("GiriFuoriGiri").GetDouble(), 11700);
+    EXPECT_EQ(Number("GiriPerCambio").GetDouble(), 2500);
+    EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.6);
+}
+
+TEST_F(ConfigurationFileTest, MissingIgnitionKeySkipsTheSettingsButNotTheEngineSpeeds)
+{
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.6));
+    ASSERT_TRUE(Number("TIPO_CAMBIO").SetData(1));
+    ASSERT_TRUE(Number("GiriCutOff").SetData(1800));
+    ASSERT_TRUE(table->SaveConfiguration(target));
+    WriteConfiguration(target, WithoutKey(PlainText(target), "TIPO ACCENSIONE"));
+
+    EXPECT_FALSE(table->LoadConfiguration(target));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "It's impossible to read TIPO_ACCENSIONE");
+    EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.4);
+    EXPECT_EQ(Number("TIPO_CAMBIO").GetInt(), 0);
+    EXPECT_EQ(Number("GiriCutOff").GetDouble(), 1800);
+}
+
+TEST_F(ConfigurationFileTest, FileThatIsNotAContainerChangesNothing)
+{
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.6));
+    std::ofstream(target) << "[CONFIGURAZIONE]\n";
+    ui.progressWindows.clear();
+
+    EXPECT_FALSE(table->LoadConfiguration(target));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The configuration file could not be read or written.");
+    EXPECT_EQ(ui.messages[0].caption, "Error");
+    EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.6);
+    EXPECT_TRUE(ui.progressWindows.empty());
+}
+
+TEST_F(ConfigurationFileTest, ParameterWithoutItsKeyIsNamedAfterTheSave)
+{
+    ASSERT_TRUE(CreateConnected());
+    Number("CHECKUP").SetFileSection("");
+    EXPECT_FALSE(table->SaveConfiguration(target));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "It was impossible to save the following data::\nCHECKUP\n");
+    EXPECT_EQ(ui.messages[0].caption, "Error");
+    // The other keys are written all the same.
+    const std::string text = PlainText(target);
+    EXPECT_NE(text.find("TIPO ACCENSIONE="), std::string::npos);
+    EXPECT_EQ(text.find("CHECKUP="), std::string::npos);
+}
+
+enum class TBlocker { Folder, ReadOnlyFile };
+
+class UnreplaceableDestination : public ConfigurationFileTest, public testing::WithParamInterface<TBlocker> {};
+
+TEST_P(UnreplaceableDestination, IsRefusedAndLeftAsItWas)
+{
+    ASSERT_TRUE(CreateConnected());
+    if (GetParam() == TBlocker::Folder) {
+        fs::create_directory(target);
+        std::ofstream(target / "inside") << "kept";
+    } else {
+        std::ofstream(target) << "the user's own file";
+        fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    ui.progressWindows.clear();
+
+    EXPECT_FALSE(table->SaveConfiguration(target));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The existing file cannot be replaced.");
+    EXPECT_EQ(ui.messages[0].caption, "Error");
+    EXPECT_EQ(ui.messages[0].icon, TMessageIcon::Error);
+    EXPECT_TRUE(ui.progressWindows.empty());
+    if (GetParam() == TBlocker::Folder)
+        EXPECT_EQ(ReadBytes(target / "inside"), "kept");
+    else
+        EXPECT_EQ(ReadBytes(target), "the user's own file");
+    EXPECT_EQ(FolderEntries(dir / "tmp"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Blockers, UnreplaceableDestination,
+                         testing::Values(TBlocker::Folder, TBlocker::ReadOnlyFile));
+
+TEST_F(ConfigurationFileTest, FailedSaveKeepsTheOldFileAtEveryStep)
+{
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_TRUE(table->SaveConfiguration(target));
+    const std::string old = ReadBytes(target);
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.6));
+    const std::vector<std::string> folder = FolderEntries(dir.Path());
+
+    unsigned step = 1;
+    for (;; ++step) {
+        ASSERT_LT(step, 100u) << "a save that never stops writing";
+        ui.messages.clear();
+        FailFileWriteStep(step);
+        const bool saved = table->SaveConfiguration(target);
+        FailFileWriteStep(0);
+        if (saved)
+            break;
+        EXPECT_EQ(ReadBytes(target), old) << "step " << step;
+        ASSERT_EQ(ui.messages.size(), 1u) << "step " << step;
+        EXPECT_EQ(ui.messages[0].text, "The configuration file could not be read or written.");
+        EXPECT_EQ(FolderEntries(dir.Path()), folder) << "step " << step;
+        EXPECT_EQ(FolderEntries(dir / "tmp"), std::vector<std::string>{}) << "step " << step;
+    }
+    // Both the plain text and the container were written in several steps.
+    EXPECT_GT(step, 6u);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_NE(PlainText(target).find("TEMPO DI SOVRAPPOSIZIONE=0.6"), std::string::npos);
+}
+
+TEST_F(ConfigurationFileTest, SavedWithoutTheEcuFromTheValuesHeld)
+{
+    ASSERT_TRUE(CreateTable("NoSuchLink.dll"));
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.6));
+    ASSERT_TRUE(table->SaveConfiguration(target));
+    Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.2);
+    ASSERT_TRUE(table->LoadConfiguration(target));
+    EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.6);
+}
+
+} // namespace
