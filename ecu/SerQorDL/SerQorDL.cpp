@@ -116,3 +116,10 @@ SERQOR_EXPORT bool _GetDLLVersion(FILE_VERSION_DATA* version)
         return false;
     }
 }
+
+// Not part of the link interface: how many calls carried the simulated
+// latency so far, for benchmarks of the program's transfers.
+SERQOR_EXPORT unsigned long SerQorSimDelayedCalls(void)
+{
+    return SerQor::TSimLink::DelayedCalls();
+}

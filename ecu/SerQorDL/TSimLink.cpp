@@ -390,8 +390,18 @@ bool TSimLink::Fail(TSimError error)
     return false;
 }
 
+namespace {
+std::atomic<unsigned long> delayedCalls{0};
+} // namespace
+
+unsigned long TSimLink::DelayedCalls()
+{
+    return delayedCalls.load();
+}
+
 void TSimLink::Delay() const
 {
+    delayedCalls.fetch_add(1);
     if (const unsigned ms = latencyMs_)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

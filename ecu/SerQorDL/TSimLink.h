@@ -31,6 +31,9 @@ public:
     TEcuLink* Handle() { return &handle_.abi; }
     // nullptr for a null link object.
     static TSimLink* FromHandle(TEcuLink* link);
+    // Calls that carried the latency (transfers and connect steps), over
+    // every link of the process: what a benchmark divides its time by.
+    static unsigned long DelayedCalls();
 
     int GetPort();
     void PrepareLink(int zero);

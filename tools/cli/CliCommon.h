@@ -14,6 +14,8 @@ constexpr int ExitUsage = 2;
 
 struct Options {
     std::optional<std::string> linkName;
+    // The language of the system's messages; the stored "Language" setting when unset.
+    std::optional<int> language;
 };
 
 using Args = std::vector<std::string_view>;

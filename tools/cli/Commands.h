@@ -10,5 +10,12 @@ int RunPeek(const Options& options, const Args& args);
 int RunPoke(const Options& options, const Args& args);
 int RunDecrypt(const Options& options, const Args& args);
 int RunEncrypt(const Options& options, const Args& args);
+int RunRead(const Options& options, const Args& args);
+int RunGet(const Options& options, const Args& args);
+int RunSet(const Options& options, const Args& args);
+int RunSave(const Options& options, const Args& args);
+int RunLoad(const Options& options, const Args& args);
+int RunLive(const Options& options, const Args& args);
+int RunErase(const Options& options, const Args& args);
 
 } // namespace Cli

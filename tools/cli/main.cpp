@@ -21,9 +21,16 @@ const std::map<std::string_view, Command>& Commands()
     static const std::map<std::string_view, Command> commands = {
         {"decrypt", {"decrypt FILE", "write the plain text of the configuration file FILE to standard output", RunDecrypt}},
         {"encrypt", {"encrypt PLAIN OUT", "encrypt the INI text PLAIN into the configuration file OUT", RunEncrypt}},
+        {"erase", {"erase --yes", "erase the ECU's EEPROM back to its factory configuration", RunErase}},
+        {"get", {"get NAME...", "print the named device parameters as NAME=VALUE", RunGet}},
         {"link", {"link", "load the link library, connect, show the ECU's identification and port", RunLink}},
+        {"live", {"live [--count N]", "print the live values as CSV, one line per packet (until Ctrl+C)", RunLive}},
+        {"load", {"load FILE", "load the configuration file FILE into the ECU", RunLoad}},
         {"peek", {"peek ADDR", "print the ECU byte at ADDR (0-255) in decimal", RunPeek}},
         {"poke", {"poke ADDR VALUE", "write VALUE (0-255) to the ECU byte at ADDR", RunPoke}},
+        {"read", {"read [--format table|ini|json]", "read the whole configuration and print every device parameter", RunRead}},
+        {"save", {"save FILE", "save the ECU's configuration into the configuration file FILE", RunSave}},
+        {"set", {"set NAME=VALUE...", "write device parameters as the configuration window does, then print them", RunSet}},
     };
     return commands;
 }
@@ -35,11 +42,13 @@ void PrintHelp()
                  "reads and writes its configuration files.\n\n"
                  "Options:\n"
                  "  --link NAME   the ECU link library (default SerQorDL.dll, found next to the program)\n"
+                 "  --lang N      the language of the system's messages (0 Italian, 1 English, 2 German,\n"
+                 "                3 French, 4 Spanish; default: the stored setting)\n"
                  "  --help        show this help\n\n"
                  "Commands:\n";
     for (const auto& [name, command] : Commands()) {
         std::string usage = command.usage;
-        usage.resize(std::max<std::size_t>(usage.size(), 18), ' ');
+        usage.resize(std::max<std::size_t>(usage.size(), 30), ' ');
         std::cout << "  " << usage << "  " << command.help << '\n';
     }
 }
@@ -62,6 +71,18 @@ int main(int argc, char** argv)
             options.linkName = std::string(args[++i]);
         } else if (args[i].starts_with("--link=")) {
             options.linkName = std::string(args[i].substr(7));
+        } else if (args[i] == "--lang" || args[i].starts_with("--lang=")) {
+            std::string_view value;
+            if (args[i] == "--lang") {
+                if (i + 1 >= args.size())
+                    return UsageError("--lang needs a language number");
+                value = args[++i];
+            } else {
+                value = args[i].substr(7);
+            }
+            options.language = ParseInt(value, 0, 255);
+            if (!options.language)
+                return UsageError("--lang takes a language number");
         } else {
             return UsageError("unknown option " + std::string(args[i]));
         }

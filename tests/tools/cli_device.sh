@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# vqp418-cli read, get, set, save, load, live and erase against the simulated
+# ECU: the same table, rules and messages as the configuration program.
+# Usage: cli_device.sh CLI
+cli=$1
+source "$(dirname "$0")/cli_common.sh"
+export SERQOR_SIM_EEPROM=$work/eeprom.bin
+export XDG_CONFIG_HOME=$work/config
+unset SERQOR_SIM_FAULTS SERQOR_SIM_IDENT SERQOR_SIM_VERSION SERQOR_SIM_LATENCY_MS SERQOR_SIM_TIME_MS
+
+# value NAME: the NAME=VALUE line of the last output.
+value() {
+    sed -n "s/^$1=//p" "$work/out"
+}
+
+# A new ECU holds the device defaults.
+expect 0 "$cli" read
+grep -Eq '^GiriCutOff +1500 RPM +78$' "$work/out" || fail "read table: $(grep GiriCutOff "$work/out")"
+grep -Eq '^TEMPERATURA_PER_CAMBIO +25 °C +128$' "$work/out" || fail "read table: $(grep TEMPERATURA "$work/out")"
+[ "$(grep -c . "$work/out")" -eq 27 ] || fail "read table: a header and 26 parameters expected, got $(grep -c . "$work/out") lines"
+expect 0 "$cli" read --format json
+grep -qF '{"name": "GiriCutOff", "section": "CONFIGURAZIONE", "key": "GIRI CUTOFF", "value": 1500, "unit": "RPM", "raw": 78}' "$work/out" \
+    || fail "read json: $(grep GiriCutOff "$work/out")"
+[ "$(head -c1 "$work/out")" = "[" ] && [ "$(tail -n1 "$work/out")" = "]" ] || fail "read json is not one array"
+grep -q 'VAL_GIRI' "$work/out" && fail "read json lists a live value"
+expect 0 "$cli" read --format ini
+tr -d '\r' <"$work/out" >"$work/read.ini"
+grep -qx 'GIRI CUTOFF=1500' "$work/read.ini" || fail "read ini: no GIRI CUTOFF=1500"
+grep -qx '\[COMANDI\]' "$work/read.ini" || fail "read ini: no COMANDI section"
+expect 2 "$cli" read --format xml
+
+# get and set go through the rules: eight cylinders keep 1500 RPM as raw 39.
+expect 0 "$cli" get giricutoff TIPO_ACCENSIONE
+[ "$(value GiriCutOff)" = 1500 ] && [ "$(value TIPO_ACCENSIONE)" = 4 ] || fail "get: $(cat "$work/out")"
+expect 0 "$cli" set TIPO_ACCENSIONE=3
+[ "$(value TIPO_ACCENSIONE)" = 3 ] || fail "set printed: $(cat "$work/out")"
+expect 0 "$cli" get GiriCutOff GiriFuoriGiri
+[ "$(value GiriCutOff)" = 1500 ] && [ "$(value GiriFuoriGiri)" = 11700 ] || fail "after eight cylinders: $(cat "$work/out")"
+expect 0 "$cli" peek 204
+[ "$(cat "$work/out")" = 39 ] || fail "GiriCutOff at eight cylinders is raw $(cat "$work/out"), expected 39"
+expect 0 "$cli" set TEMPO_SOVRAPPOSIZIONE=0,8 GiriCutOff=2500
+[ "$(value TEMPO_SOVRAPPOSIZIONE)" = 0.8 ] && [ "$(value GiriCutOff)" = 2500 ] || fail "set two: $(cat "$work/out")"
+expect 0 "$cli" set TEMPO_SOVRAPPOSIZIONE=7
+[ "$(value TEMPO_SOVRAPPOSIZIONE)" = 1 ] || fail "a value above the limit is clamped: $(cat "$work/out")"
+for args in "get" "get VAL_GIRI" "get NoSuchRow" "set GiriCutOff" "set GiriCutOff=fast" "set" "erase"; do
+    # shellcheck disable=SC2086
+    expect 2 "$cli" $args
+done
+
+# Save, change, load: the file brings every value back, in the ECU too.
+expect 0 "$cli" set TEMPO_SOVRAPPOSIZIONE=0.6
+expect 0 "$cli" save "$work/a.omx"
+expect 0 "$cli" read --format ini
+cp "$work/out" "$work/saved.ini"
+expect 0 "$cli" decrypt "$work/a.omx"
+cmp -s "$work/out" "$work/saved.ini" || fail "the saved file does not hold what read --format ini prints"
+expect 0 "$cli" set TIPO_ACCENSIONE=0 TEMPO_SOVRAPPOSIZIONE=0.2 GiriCutOff=3000
+expect 0 "$cli" load "$work/a.omx"
+expect 0 "$cli" read --format ini
+cmp -s "$work/out" "$work/saved.ini" || fail "loading the saved file did not bring every value back"
+expect 0 "$cli" peek 216
+[ "$(cat "$work/out")" = 151 ] || fail "the ECU holds raw $(cat "$work/out") for 0.6 s, expected 151"
+
+# A file without "GIRI CUTOFF": the system's message, status 1.
+tr -d '\r' <"$work/saved.ini" | grep -v '^GIRI CUTOFF=' >"$work/partial.ini"
+expect 0 "$cli" encrypt "$work/partial.ini" "$work/partial.omx"
+expect 1 "$cli" --lang 1 load "$work/partial.omx"
+grep -q "It's impossible to read GiriCutOff" "$work/err" || fail "missing key message: $(cat "$work/err")"
+expect 1 "$cli" load "$work/no-such-file.omx"
+[ -s "$work/err" ] || fail "loading a missing file gave no message"
+
+# Saving over something that cannot be replaced leaves it as it was.
+mkdir "$work/taken.omx"
+expect 1 "$cli" save "$work/taken.omx"
+[ -d "$work/taken.omx" ] || fail "the folder in the way was touched"
+
+# Live values: a header, then one line per packet.
+expect 0 "$cli" live --count 3
+[ "$(head -n1 "$work/out")" = "time_ms,VAL_GIRI,VALORE_LAMBDA,VALOR_TPS,VALORE_MINIMO_TPS,POSIZIONE_ATTUATORE,VALORE_POSIZIONE_DEFAULT,FASCIA_LAMBDA,FASCIA_TPS,VAL_TEMPERATURA" ] \
+    || fail "live header: $(head -n1 "$work/out")"
+[ "$(grep -c . "$work/out")" -eq 4 ] || fail "live --count 3 printed $(grep -c . "$work/out") lines"
+tail -n +2 "$work/out" | grep -Eqv '^[0-9]+(,-?[0-9.]+){9}$' && fail "live line not CSV: $(tail -n +2 "$work/out")"
+expect 2 "$cli" live --count 0
+
+# Erase: the factory configuration again.
+expect 0 "$cli" poke 207 200
+expect 0 "$cli" erase --yes
+expect 0 "$cli" peek 207
+[ "$(cat "$work/out")" = 240 ] || fail "after erase byte 207 is $(cat "$work/out"), expected 240"
+SERQOR_SIM_FAULTS='write@161' expect 1 "$cli" erase --yes
+
+# Connection failures: the system's C01 message in the language asked for.
+SERQOR_SIM_IDENT=0324000000000000 expect 1 "$cli" --lang 1 read
+grep -q '(ERR.CODE: C01)' "$work/err" || fail "refused ECU: $(cat "$work/err")"
+expect 1 "$cli" --link NoSuchLink.dll get GiriCutOff
+grep -q '(ERR.CODE: C01)' "$work/err" || fail "missing library: $(cat "$work/err")"
+expect 2 "$cli" --lang 9 read
+
+exit $failed
