@@ -28,8 +28,8 @@ constexpr const char* TemporaryPrefix = "_74";
 // The engine speeds convert by the ignition type, so they are read after it.
 constexpr int DataGroups = 2;
 
-} // namespace
-
+// False when something is at `fileName` that a save must not replace: a
+// folder, a read-only file, or a file in a folder the user cannot write.
 bool CanReplaceFile(const std::filesystem::path& fileName)
 {
     struct stat status {};
@@ -46,6 +46,8 @@ bool CanReplaceFile(const std::filesystem::path& fileName)
         folder = ".";
     return access(fileName.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK | X_OK) == 0;
 }
+
+} // namespace
 
 void TConfigurationFile::ShowError(const std::string& text)
 {

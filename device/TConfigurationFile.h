@@ -23,7 +23,3 @@ private:
 
     TSerialDataModule& table_;
 };
-
-// False when something is at `fileName` that a save must not replace: a
-// folder, a read-only file, or a file in a folder the user cannot write.
-bool CanReplaceFile(const std::filesystem::path& fileName);

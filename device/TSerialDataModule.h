@@ -82,7 +82,13 @@ public:
     // when it did not stop.
     bool SuspendRefresher();
 
+    // Writes every parameter's value held in memory into a configuration
+    // file. True when every key and the file were written; the file already
+    // there is replaced only by a complete new one. Failures are shown.
     bool SaveConfiguration(const std::filesystem::path& fileName);
+    // Sets every parameter from a configuration file, the engine speeds
+    // last, each written to the ECU when connected. True when the file
+    // opened and every parameter read its key. Failures are shown.
     bool LoadConfiguration(const std::filesystem::path& fileName);
 
 private:

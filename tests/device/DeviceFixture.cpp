@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* ChangedVariables[] = {"SERQOR_SIM_EEPROM",     "SERQOR_SIM_IDENT",  "SERQOR_SIM_VERSION",
                                             "SERQOR_SIM_LATENCY_MS", "SERQOR_SIM_FAULTS", "SERQOR_SIM_TIME_MS",
-                                            "TMPDIR"};
+                                            "TMPDIR",                "XDG_CONFIG_HOME"};
 
 } // namespace
 
@@ -26,6 +26,7 @@ TDeviceTest::TDeviceTest()
     // leaves behind is seen.
     std::filesystem::create_directory(dir / "tmp");
     SetEnv("TMPDIR", (dir / "tmp").string());
+    SetEnv("XDG_CONFIG_HOME", (dir / "config").string());
     SetEnv("SERQOR_SIM_EEPROM", (dir / "eeprom.bin").string());
     SetClock(&clock);
 }

@@ -5,10 +5,13 @@
 #include "link/TQorConnection.h"
 #include "params/TQorPacketData.h"
 #include "tests/device/DeviceFixture.h"
+#include "tests/support/TWatchdog.h"
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -169,6 +172,30 @@ TEST_F(TDeviceTest, DisconnectUnloadsTheLibraryAndSetsTheRefresher)
     EXPECT_FALSE(table->DataRefresher().Enabled());
     // A new connect brings it all back.
     EXPECT_TRUE(table->ConnectEcu(TSerialDataModule::UsbPort, 0));
+}
+
+TEST_F(TDeviceTest, RefresherThatDoesNotStopInTimeIsReported)
+{
+    TWatchdog watchdog(std::chrono::seconds(20), "waiting for the refresher");
+    ASSERT_TRUE(CreateTable());
+    // The worker sleeps longer than the table waits for it to stop.
+    table->DataRefresher().SetSleepTime(5000);
+    table->DataRefresher().SetEnabled(true);
+    ASSERT_TRUE(clock.WaitForWaiters(1));
+    std::thread mover([this] {
+        if (clock.WaitForWaiters(2))
+            clock.Advance(2000);
+    });
+    EXPECT_FALSE(table->SuspendRefresher());
+    mover.join();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Error: it's impossible to suspend the thread (33)");
+    EXPECT_EQ(ui.messages[0].caption, "Comunication Error");
+    EXPECT_EQ(ui.messages[0].icon, TMessageIcon::Error);
+
+    // Its sleep over, it stops.
+    clock.Advance(3000);
+    EXPECT_TRUE(table->SuspendRefresher());
 }
 
 } // namespace

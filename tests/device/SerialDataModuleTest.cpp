@@ -6,6 +6,8 @@
 #include "params/TQorPacketData.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/TMethodTable.h"
+#include "storage/TQorRegistryData.h"
+#include "storage/TSettingsStore.h"
 #include "tests/device/DeviceFixture.h"
 
 #include <gmock/gmock.h>
@@ -383,6 +385,32 @@ TEST_F(TDeviceTest, TableWithoutItsLinkLibraryStillHoldsItsDefaults)
     EXPECT_FALSE(table->QorConnection().DllLoaded());
     EXPECT_EQ(Number("TIPO_ACCENSIONE").Value(), 4);
     EXPECT_EQ(Number("GiriCutOff").GetDouble(), 1500);
+}
+
+TEST_F(TDeviceTest, StoredLanguageChoosesTheTexts)
+{
+    {
+        TQorRegistryData settings(nullptr);
+        settings.SetKeyName("software\\qor srl\\VQP418");
+        settings.SetIntegerDataList({"Language=0"});
+        settings.SetIntData("Language", 2);
+    }
+    ASSERT_TRUE(CreateTable());
+    ASSERT_TRUE(table->LoadStoredLanguage());
+    EXPECT_EQ(table->Translator().Language(), 2);
+    EXPECT_EQ(table->Text(96), "Fehler");
+}
+
+TEST_F(TDeviceTest, WithoutAStoredLanguageTheFirstIsChosenAndNoneIsStored)
+{
+    ASSERT_TRUE(CreateTable());
+    ASSERT_TRUE(table->LoadStoredLanguage());
+    EXPECT_EQ(table->Translator().Language(), Italian);
+    EXPECT_EQ(table->Text(96), "Errore");
+    // Only read: the choice is the user's to store.
+    TSettingsStore store;
+    std::int32_t language = 0;
+    EXPECT_FALSE(store.OpenKey("software\\qor srl\\VQP418", false) && store.ReadInteger("Language", language));
 }
 
 } // namespace
