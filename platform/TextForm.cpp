@@ -115,7 +115,9 @@ private:
             const auto [end, ec] = std::from_chars(text_.data() + digits, text_.data() + pos_, magnitude, 16);
             if (ec != std::errc() || digits == pos_)
                 return Fail("bad hexadecimal number");
-            integer_ = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+            // Two's complement by hand: the magnitude of the most negative
+            // number has no positive counterpart to negate.
+            integer_ = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
             token_ = TToken::Integer;
             return true;
         }

@@ -166,9 +166,10 @@ TFileState ReadValues(const fs::path& file, TSettingsValues& values)
         ::close(fd);
         return TFileState::Unreadable;
     }
+    // Not ours: it gives no values and is never replaced.
     if (info.st_size > MaxFileSize) {
         ::close(fd);
-        return TFileState::Read;
+        return TFileState::Unreadable;
     }
     std::string content(static_cast<std::size_t>(info.st_size), '\0');
     std::size_t done = 0;

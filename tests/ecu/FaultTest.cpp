@@ -1,4 +1,5 @@
 // Injected faults and latency.
+#include "platform/DynamicLibrary.h"
 #include "tests/ecu/SimLinkFixture.h"
 
 #include "platform/HostWindows.h"
@@ -108,17 +109,23 @@ TEST_F(TSimLinkTest, LatencyDelaysEveryTransfer)
 
 TEST_F(TSimLinkTest, LatencySparesTheStateQueries)
 {
-    using Clock = std::chrono::steady_clock;
-    SetEnv("SERQOR_SIM_LATENCY_MS", "300");
+    SetEnv("SERQOR_SIM_LATENCY_MS", "1");
     ASSERT_TRUE(session_.Connect());
-    const auto start = Clock::now();
+    // The simulator counts the calls that carry its latency.
+    TDynamicLibrary simulator;
+    ASSERT_TRUE(simulator.Load("SerQorDL.dll")) << simulator.LastError();
+    const auto delayedCalls = simulator.Function<unsigned long (*)()>("SerQorSimDelayedCalls");
+    ASSERT_NE(delayedCalls, nullptr);
+    const unsigned long before = delayedCalls();
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(EcuLink::IsConnected(session_.Link()), 1);
         EXPECT_EQ(EcuLink::GetPort(session_.Link()), 4);
         EXPECT_EQ(session_.Error(), ecNone);
     }
-    // Delayed, these 30 calls would take 9 s.
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(delayedCalls(), before);
+    int value = 0;
+    EXPECT_TRUE(EcuLink::ReadAtAddress(session_.Link(), 0, 163, &value));
+    EXPECT_EQ(delayedCalls(), before + 1) << "a transfer carries the latency";
 }
 
 } // namespace

@@ -280,8 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"UnknownEscapeWindowsLineEnd", "\"Port\"=\"a\\qb\"\n\"Language\"=dword:ffffffff\r\n",
                     -1, {}},
         CorruptCase{"DuplicateKeepsFirst",
-                    "\"Language\"=dword:00000001\n\"language\"=dword:00000003\nno equals\n", 1, {}},
-        CorruptCase{"NotOurs", std::string(2 << 20, 'x') + "\n\"Language\"=dword:1\n", {}, {}}),
+                    "\"Language\"=dword:00000001\n\"language\"=dword:00000003\nno equals\n", 1, {}}),
     [](const testing::TestParamInfo<CorruptCase>& param) { return std::string(param.param.name); });
 
 TEST_F(SettingsStoreTest, AnUnreadableKeyFileGivesNoValuesAndIsNotOverwritten)
@@ -293,6 +292,18 @@ TEST_F(SettingsStoreTest, AnUnreadableKeyFileGivesNoValuesAndIsNotOverwritten)
     EXPECT_FALSE(store.WriteInteger("Language", 1));
     EXPECT_FALSE(store.DeleteValue("Language"));
     EXPECT_TRUE(fs::is_directory(store.KeyFile(Key)));
+}
+
+TEST_F(SettingsStoreTest, AnOversizedKeyFileIsNotOursAndIsNotReplaced)
+{
+    ASSERT_TRUE(store.OpenKey(Key, true));
+    const std::string foreign = std::string(2 << 20, 'x') + "\n\"Other\"=dword:00000001\n";
+    {
+        std::ofstream out(store.KeyFile(Key), std::ios::binary | std::ios::trunc);
+        out << foreign;
+    }
+    EXPECT_FALSE(store.WriteInteger("Language", 1));
+    EXPECT_EQ(ReadFile(store.KeyFile(Key)), foreign);
 }
 
 TEST_F(SettingsStoreTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)

@@ -42,7 +42,13 @@ expect 0 "$cli" set TEMPO_SOVRAPPOSIZIONE=0,8 GiriCutOff=2500
 [ "$(value TEMPO_SOVRAPPOSIZIONE)" = 0.8 ] && [ "$(value GiriCutOff)" = 2500 ] || fail "set two: $(cat "$work/out")"
 expect 0 "$cli" set TEMPO_SOVRAPPOSIZIONE=7
 [ "$(value TEMPO_SOVRAPPOSIZIONE)" = 1 ] || fail "a value above the limit is clamped: $(cat "$work/out")"
-for args in "get" "get VAL_GIRI" "get NoSuchRow" "set GiriCutOff" "set GiriCutOff=fast" "set" "erase"; do
+# A parameter the ECU would not give is an error, not its old value.
+SERQOR_SIM_FAULTS='read@204' expect 1 "$cli" get GiriCutOff
+grep -q 'GiriCutOff (link error' "$work/err" || fail "failed read message: $(cat "$work/err")"
+[ -s "$work/out" ] && fail "a failed read still printed: $(cat "$work/out")"
+# Output that cannot be written is a failure.
+"$cli" get GiriCutOff >/dev/full 2>"$work/err" && fail "writing to a full device counted as success"
+for args in "get" "get VAL_GIRI" "set GiriCutOff=inf" "get NoSuchRow" "set GiriCutOff" "set GiriCutOff=fast" "set" "erase"; do
     # shellcheck disable=SC2086
     expect 2 "$cli" $args
 done
@@ -81,6 +87,8 @@ expect 0 "$cli" live --count 3
 [ "$(grep -c . "$work/out")" -eq 4 ] || fail "live --count 3 printed $(grep -c . "$work/out") lines"
 tail -n +2 "$work/out" | grep -Eqv '^[0-9]+(,-?[0-9.]+){9}$' && fail "live line not CSV: $(tail -n +2 "$work/out")"
 expect 2 "$cli" live --count 0
+SERQOR_SIM_FAULTS='packet' expect 1 "$cli" live --count 2
+grep -q 'no live data' "$work/err" || fail "live without packets: $(cat "$work/err")"
 
 # Erase: the factory configuration again.
 expect 0 "$cli" poke 207 200

@@ -32,7 +32,7 @@ grep -q 'older than 4.9.3' "$work/err" || fail "old version message: $(cat "$wor
 # Usage errors: status 2, nothing written.
 expect 0 "$cli" peek 216
 before=$(cat "$work/out")
-for args in "peek" "peek 256" "peek abc" "poke 216" "poke 216 256" "poke 216 -1" "frobnicate" "--link"; do
+for args in "link extra" "peek" "peek 256" "peek abc" "poke 216" "poke 216 256" "poke 216 -1" "frobnicate" "--link"; do
     # shellcheck disable=SC2086
     expect 2 "$cli" $args
     [ -s "$work/err" ] || fail "'$args' gave no message"

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/MessageTarget.h"
+#include "storage/TCustomIniFile.h"
 #include "storage/TMemIniData.h"
 #include "tools/cli/Commands.h"
 #include "tools/cli/TTerminalUserInterface.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -40,6 +42,8 @@ constexpr std::uint32_t EraseSettleMs = 1000;
 
 // How often `live` asks for a fresh packet, as the configuration window's live values do.
 constexpr int LiveIntervalMs = 100;
+// `live` gives up when no packet arrived for this long while the link is up.
+constexpr std::uint32_t LiveSilenceMs = 3000;
 
 // Numbers for scripts: 15 significant digits, as configuration files hold
 // them, with '.' whatever the locale.
@@ -58,14 +62,11 @@ std::string Padded(const std::string& text, std::size_t width)
     return text + std::string(width > characters ? width - characters : 1, ' ');
 }
 
+// "." or "," as the decimal separator, finite numbers only.
 std::optional<double> ParseNumber(std::string_view text)
 {
-    std::string t(text);
-    std::replace(t.begin(), t.end(), ',', '.');
     double value = 0;
-    const char* begin = t.data() + (t.starts_with('+') ? 1 : 0);
-    const auto [end, ec] = std::from_chars(begin, t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size())
+    if (!ParseIniFloat(std::string(text), value))
         return std::nullopt;
     return value;
 }
@@ -106,6 +107,13 @@ public:
         if (!module_)
             return Fail("cannot build the parameter table: " + error);
         module_->LoadStoredLanguage();
+        // The configuration program keeps failed reads of single parameters
+        // quiet; a script must not take a value the ECU never gave for real.
+        for (TQorNumber* number : Parameters())
+            number->OnError = [this](TComponent* sender, int errorCode, bool writing) {
+                if (!writing)
+                    failedReads_.push_back(sender->Name() + " (link error " + std::to_string(errorCode) + ")");
+            };
         if (options_.language) {
             TTranslator& translator = module_->Translator();
             if (*options_.language >= translator.LanguageCount())
@@ -117,11 +125,17 @@ public:
     }
 
     // Connects and reads the whole configuration; the connection-failure
-    // message otherwise.
+    // message, or the parameters that could not be read, otherwise.
     int Connect()
     {
-        if (module_->ConnectEcu(TSerialDataModule::UsbPort, 0))
-            return ExitOk;
+        if (module_->ConnectEcu(TSerialDataModule::UsbPort, 0)) {
+            if (failedReads_.empty())
+                return ExitOk;
+            std::string names;
+            for (const std::string& name : failedReads_)
+                names += "\n  " + name;
+            return Fail("cannot read from the ECU:" + names);
+        }
         TSerialDataModule& m = *module_;
         UserInterface().ShowMessage(m.Text(TextConnectFailed) + "\n" + m.Text(TextConnectAdvice)
                                         + "\n(ERR.CODE: C01)",
@@ -133,7 +147,6 @@ public:
     }
 
     TSerialDataModule& Module() { return *module_; }
-    bool MessageShown() { return ui_.Get().MessageShown(); }
 
     // The device parameters (not the live values), in table order.
     std::vector<TQorNumber*> Parameters() const
@@ -159,6 +172,8 @@ public:
 private:
     const Options& options_;
     TTerminalUserInterfaceScope ui_;
+    // Declared before the table, whose rows report into it until they go.
+    std::vector<std::string> failedReads_;
     std::unique_ptr<TSerialDataModule> module_;
 };
 
@@ -378,7 +393,9 @@ int RunLive(const Options& options, const Args& args)
 
     long printed = 0;
     const std::uint32_t start = GetTickCount();
+    std::uint32_t lastPacket = start;
     TPacketObserver observer([&] {
+        lastPacket = GetTickCount();
         std::cout << static_cast<std::uint32_t>(GetTickCount() - start);
         for (TQorPacketData* v : values)
             std::cout << ',' << FormatNumber(v->GetDouble());
@@ -392,7 +409,10 @@ int RunLive(const Options& options, const Args& args)
     std::signal(SIGTERM, OnInterrupt);
     refresher.SetEnabled(true);
     TEcuLink* link = module.QorConnection().Link();
-    auto finished = [&] { return interrupted || (count > 0 && printed >= count) || !EcuLink::IsConnected(link); };
+    auto silent = [&] { return static_cast<std::uint32_t>(GetTickCount() - lastPacket) > LiveSilenceMs; };
+    auto finished = [&] {
+        return interrupted || (count > 0 && printed >= count) || !EcuLink::IsConnected(link) || silent();
+    };
     // Woken by every pass; the timeout only bounds how late an interrupt is seen.
     while (!MainThreadQueue().RunUntil(finished, 200)) {
     }
@@ -400,9 +420,13 @@ int RunLive(const Options& options, const Args& args)
     module.SuspendRefresher();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    if (!interrupted && count > 0 && printed < count)
+    if (interrupted || (count > 0 && printed >= count))
+        return ExitOk;
+    if (!EcuLink::IsConnected(link))
         return Fail("the link went down after " + std::to_string(printed) + " packets");
-    return ExitOk;
+    std::lock_guard guard(module.QorConnection().LinkLock());
+    return Fail("no live data from the ECU for " + std::to_string(LiveSilenceMs / 1000) + " s (link error "
+                + std::to_string(EcuLink::GetErrorCode(link)) + ")");
 }
 
 int RunErase(const Options& options, const Args& args)

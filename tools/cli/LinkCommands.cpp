@@ -80,8 +80,10 @@ private:
 
 } // namespace
 
-int RunLink(const Options& options, const Args&)
+int RunLink(const Options& options, const Args& args)
 {
+    if (!args.empty())
+        return UsageError("link takes no arguments");
     TLinkSession session(options);
     std::string error;
     const bool open = session.Open(error);

@@ -41,7 +41,6 @@ TTerminalUserInterface::TTerminalUserInterface() : showProgress_(isatty(STDERR_F
 
 void TTerminalUserInterface::ShowMessage(const std::string& text, const std::string& caption, TMessageIcon)
 {
-    messageShown_ = true;
     if (progress_)
         std::cerr << "\r\033[K";
     std::cerr << "vqp418-cli: " << (caption.empty() ? "" : caption + ": ") << text << '\n' << std::flush;

@@ -38,12 +38,8 @@ public:
     void DestroyProgressWindow() override;
     IProgressWindow* FormAttesa() override { return progress_.get(); }
 
-    // True once a message box was shown: the command then fails with it.
-    bool MessageShown() const { return messageShown_; }
-
 private:
     bool showProgress_;
-    bool messageShown_ = false;
     std::unique_ptr<TTerminalProgress> progress_;
 };
 

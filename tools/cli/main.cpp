@@ -92,5 +92,9 @@ int main(int argc, char** argv)
     const auto found = Commands().find(args[i]);
     if (found == Commands().end())
         return UsageError("unknown command " + std::string(args[i]));
-    return found->second.run(options, Args(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()));
+    const int status = found->second.run(options, Args(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()));
+    // Output that did not reach its file is a failure, not a short success.
+    if (!(std::cout << std::flush))
+        return Fail("cannot write to standard output");
+    return status;
 }
