@@ -91,9 +91,9 @@ struct TNumberSpec {
     const char* onGetData;
 };
 
-void PrintTo(const TNumberSpec& spec, std::ostream* os)
+void PrintTo(const TNumberSpec& expected, std::ostream* os)
 {
-    *os << spec.name;
+    *os << expected.name;
 }
 
 constexpr std::array<double, 4> Plain = {1, 0, 0, 1};
@@ -161,33 +161,33 @@ class DeviceNumberRow : public TDeviceTest, public testing::WithParamInterface<T
 TEST_P(DeviceNumberRow, HasItsSettings)
 {
     ASSERT_TRUE(CreateTable());
-    const TNumberSpec& spec = GetParam();
-    TQorNumber& row = Number(spec.name);
-    EXPECT_EQ(row.ByAddress(), spec.address >= 0);
-    EXPECT_EQ(row.Address(), spec.address >= 0 ? spec.address : 0);
+    const TNumberSpec& expected = GetParam();
+    TQorNumber& row = Number(expected.name);
+    EXPECT_EQ(row.ByAddress(), expected.address >= 0);
+    EXPECT_EQ(row.Address(), expected.address >= 0 ? expected.address : 0);
     EXPECT_EQ(row.SerialCode(), 0);
     EXPECT_EQ(row.DataLength(), 1);
     EXPECT_FALSE(row.Signed());
     EXPECT_EQ(row.RowIndex(), -1);
     EXPECT_EQ(row.ColIndex(), -1);
-    EXPECT_EQ(row.DataMask(), spec.mask);
-    EXPECT_EQ(row.Transformation(), spec.transformation);
-    EXPECT_EQ((std::array{row.CoeffA(), row.CoeffB(), row.CoeffC(), row.CoeffD()}), spec.coeffs);
-    EXPECT_EQ(row.MeasureUnit(), spec.unit);
-    EXPECT_DOUBLE_EQ(row.Precision(), spec.precision);
-    EXPECT_DOUBLE_EQ(row.ValueMin(), spec.valueMin);
-    EXPECT_DOUBLE_EQ(row.ValueMax(), spec.valueMax);
-    EXPECT_EQ(row.DisableLimits(), spec.disableLimits);
-    EXPECT_DOUBLE_EQ(row.DefaultValue(), spec.defaultValue);
-    EXPECT_EQ(row.FileKeyName(), spec.key);
-    EXPECT_EQ(row.FileSection(), spec.section);
-    EXPECT_EQ(row.DataGroup(), spec.group);
+    EXPECT_EQ(row.DataMask(), expected.mask);
+    EXPECT_EQ(row.Transformation(), expected.transformation);
+    EXPECT_EQ((std::array{row.CoeffA(), row.CoeffB(), row.CoeffC(), row.CoeffD()}), expected.coeffs);
+    EXPECT_EQ(row.MeasureUnit(), expected.unit);
+    EXPECT_DOUBLE_EQ(row.Precision(), expected.precision);
+    EXPECT_DOUBLE_EQ(row.ValueMin(), expected.valueMin);
+    EXPECT_DOUBLE_EQ(row.ValueMax(), expected.valueMax);
+    EXPECT_EQ(row.DisableLimits(), expected.disableLimits);
+    EXPECT_DOUBLE_EQ(row.DefaultValue(), expected.defaultValue);
+    EXPECT_EQ(row.FileKeyName(), expected.key);
+    EXPECT_EQ(row.FileSection(), expected.section);
+    EXPECT_EQ(row.DataGroup(), expected.group);
     EXPECT_TRUE(row.StoreUserValue());
     EXPECT_FALSE(row.ReadOnly());
     EXPECT_FALSE(row.OldReadFileMode());
     EXPECT_EQ(row.Connection(), &table->QorConnection());
-    EXPECT_EQ(MethodName(row.OnSetData), spec.onSetData);
-    EXPECT_EQ(MethodName(row.OnGetData), spec.onGetData);
+    EXPECT_EQ(MethodName(row.OnSetData), expected.onSetData);
+    EXPECT_EQ(MethodName(row.OnGetData), expected.onGetData);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DeviceNumberRow, testing::ValuesIn(NumberSpecs),
@@ -202,9 +202,9 @@ struct TLiveSpec {
     const char* onGetData;
 };
 
-void PrintTo(const TLiveSpec& spec, std::ostream* os)
+void PrintTo(const TLiveSpec& expected, std::ostream* os)
 {
-    *os << spec.name;
+    *os << expected.name;
 }
 
 const TLiveSpec LiveSpecs[] = {
@@ -224,21 +224,21 @@ class DeviceLiveValue : public TDeviceTest, public testing::WithParamInterface<T
 TEST_P(DeviceLiveValue, HasItsSettings)
 {
     ASSERT_TRUE(CreateTable());
-    const TLiveSpec& spec = GetParam();
-    TQorPacketData* live = table->LiveValue(spec.name);
+    const TLiveSpec& expected = GetParam();
+    TQorPacketData* live = table->LiveValue(expected.name);
     ASSERT_NE(live, nullptr);
-    EXPECT_EQ(live->Offset(), spec.offset);
+    EXPECT_EQ(live->Offset(), expected.offset);
     EXPECT_EQ(live->SerialCode(), 0);
     EXPECT_EQ(live->DataMask(), 0xFF);
-    EXPECT_EQ(live->Transformation(), spec.transformation);
-    EXPECT_EQ((std::array{live->CoeffA(), live->CoeffB(), live->CoeffC(), live->CoeffD()}), spec.coeffs);
-    EXPECT_DOUBLE_EQ(live->Precision(), spec.precision);
+    EXPECT_EQ(live->Transformation(), expected.transformation);
+    EXPECT_EQ((std::array{live->CoeffA(), live->CoeffB(), live->CoeffC(), live->CoeffD()}), expected.coeffs);
+    EXPECT_DOUBLE_EQ(live->Precision(), expected.precision);
     EXPECT_TRUE(live->DisableLimits());
     EXPECT_TRUE(live->ReadOnly());
     EXPECT_EQ(live->TimeInterval(), 100);
     EXPECT_TRUE(live->Active());
     EXPECT_EQ(live->DataRefresher(), &table->DataRefresher());
-    EXPECT_EQ(MethodName(live->OnGetData), spec.onGetData);
+    EXPECT_EQ(MethodName(live->OnGetData), expected.onGetData);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DeviceLiveValue, testing::ValuesIn(LiveSpecs),
@@ -277,16 +277,16 @@ TEST_F(TDeviceTest, CodedRowsMapTheirChoices)
         {"TIPO_COMMUTATORE", {5, 132}, {0, 1}},
         {"TipoSensore", {0, 1, 2, 4}, {0, 1, 2, 3}},
     };
-    for (const TTableSpec& spec : tables) {
-        TQorSerialData* row = table->Row(spec.name);
+    for (const TTableSpec& expected : tables) {
+        TQorSerialData* row = table->Row(expected.name);
         ASSERT_NE(row, nullptr);
         std::vector<double> ecu, user;
         for (int i = 0; i < row->ConversionTableCount(); ++i) {
             ecu.push_back(row->GetEcuTableValue(i));
             user.push_back(row->GetUserTableValue(i));
         }
-        EXPECT_EQ(ecu, spec.ecu) << spec.name;
-        EXPECT_EQ(user, spec.user) << spec.name;
+        EXPECT_EQ(ecu, expected.ecu) << expected.name;
+        EXPECT_EQ(user, expected.user) << expected.name;
     }
 }
 
