@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <charconv>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <cstdio>
 #include <iostream>
@@ -146,6 +147,12 @@ public:
         return ExitFailed;
     }
 
+    int OpenAndConnect()
+    {
+        const int status = Open();
+        return status == ExitOk ? Connect() : status;
+    }
+
     TSerialDataModule& Module() { return *module_; }
 
     // The device parameters (not the live values), in table order.
@@ -232,6 +239,22 @@ private:
     std::function<void()> onPacket_;
 };
 
+// save and load: connect, stop the refresher as the main window's file
+// commands do, then the routine, which reports its own failures.
+int RunFileCommand(const Options& options, const Args& args, const std::string& verb,
+                   bool (TSerialDataModule::*routine)(const std::filesystem::path&))
+{
+    if (args.size() != 1)
+        return UsageError(verb + " takes one file name");
+    TDeviceSession session(options);
+    if (const int status = session.OpenAndConnect(); status != ExitOk)
+        return status;
+    TSerialDataModule& module = session.Module();
+    if (!module.SuspendRefresher())
+        return ExitFailed;
+    return (module.*routine)(std::string(args[0])) ? ExitOk : ExitFailed;
+}
+
 volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void OnInterrupt(int)
@@ -255,9 +278,7 @@ int RunRead(const Options& options, const Args& args)
     if (format != "table" && format != "ini" && format != "json")
         return UsageError("--format is table, ini or json");
     TDeviceSession session(options);
-    if (const int status = session.Open(); status != ExitOk)
-        return status;
-    if (const int status = session.Connect(); status != ExitOk)
+    if (const int status = session.OpenAndConnect(); status != ExitOk)
         return status;
     const auto numbers = session.Parameters();
     if (format == "table")
@@ -328,32 +349,12 @@ int RunSet(const Options& options, const Args& args)
 
 int RunSave(const Options& options, const Args& args)
 {
-    if (args.size() != 1)
-        return UsageError("save takes one file name");
-    TDeviceSession session(options);
-    if (const int status = session.Open(); status != ExitOk)
-        return status;
-    if (const int status = session.Connect(); status != ExitOk)
-        return status;
-    TSerialDataModule& module = session.Module();
-    if (!module.SuspendRefresher())
-        return ExitFailed;
-    return module.SaveConfiguration(std::string(args[0])) ? ExitOk : ExitFailed;
+    return RunFileCommand(options, args, "save", &TSerialDataModule::SaveConfiguration);
 }
 
 int RunLoad(const Options& options, const Args& args)
 {
-    if (args.size() != 1)
-        return UsageError("load takes one file name");
-    TDeviceSession session(options);
-    if (const int status = session.Open(); status != ExitOk)
-        return status;
-    if (const int status = session.Connect(); status != ExitOk)
-        return status;
-    TSerialDataModule& module = session.Module();
-    if (!module.SuspendRefresher())
-        return ExitFailed;
-    return module.LoadConfiguration(std::string(args[0])) ? ExitOk : ExitFailed;
+    return RunFileCommand(options, args, "load", &TSerialDataModule::LoadConfiguration);
 }
 
 int RunLive(const Options& options, const Args& args)
@@ -373,9 +374,7 @@ int RunLive(const Options& options, const Args& args)
         count = *n;
     }
     TDeviceSession session(options);
-    if (const int status = session.Open(); status != ExitOk)
-        return status;
-    if (const int status = session.Connect(); status != ExitOk)
+    if (const int status = session.OpenAndConnect(); status != ExitOk)
         return status;
     TSerialDataModule& module = session.Module();
 
@@ -434,9 +433,7 @@ int RunErase(const Options& options, const Args& args)
     if (args.size() != 1 || args[0] != "--yes")
         return UsageError("erase restores the ECU's factory configuration; confirm with 'erase --yes'");
     TDeviceSession session(options);
-    if (const int status = session.Open(); status != ExitOk)
-        return status;
-    if (const int status = session.Connect(); status != ExitOk)
+    if (const int status = session.OpenAndConnect(); status != ExitOk)
         return status;
     TSerialDataModule& module = session.Module();
     if (!module.SuspendRefresher())
