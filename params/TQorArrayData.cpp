@@ -312,20 +312,3 @@ bool TQorArrayData::ReadFromFile(TCustomIniFile* ini)
         NotifyDataChanged();
     return ok;
 }
-
-std::vector<TPropertyInfo> TQorArrayData::LinkAndFileProperties()
-{
-    using S = TQorSerialData;
-    return {
-        Published::Reference<S, TQorConnection>("Connection", &S::Connection, &S::SetConnection),
-        Published::String<S>("FileSection", &S::FileSection, &S::SetFileSection, ""),
-        Published::String<S>("FileKeyName", &S::FileKeyName, &S::SetFileKeyName, ""),
-        Published::Boolean<S>("StoreUserValue", &S::StoreUserValue, &S::SetStoreUserValue, true),
-        Published::Boolean<S>("ReadOnly", &S::ReadOnly, &S::SetReadOnly, false),
-        Published::Event<S, void(TComponent*)>("BeforeSetData", &S::BeforeSetData),
-        Published::Event<S, void(TComponent*)>("BeforeGetData", &S::BeforeGetData),
-        Published::Event<S, void(TComponent*)>("OnSetData", &S::OnSetData),
-        Published::Event<S, void(TComponent*)>("OnGetData", &S::OnGetData),
-        Published::Event<S, void(TComponent*, int, bool)>("OnError", &S::OnError),
-    };
-}

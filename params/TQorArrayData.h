@@ -88,9 +88,6 @@ protected:
     std::vector<int> values_;
     std::vector<double> defaults_;
 
-    // The published rows that the vector and the matrix list after their own.
-    static std::vector<TPropertyInfo> LinkAndFileProperties();
-
 private:
     // Tells the observers and answers true when a raw value is a sentinel.
     bool RefusesSentinels(const std::vector<int>& raw);

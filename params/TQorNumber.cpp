@@ -295,7 +295,6 @@ bool TQorNumber::ReadFromFile(TCustomIniFile* ini)
 TClassInfo TQorNumber::PublishedClass()
 {
     using N = TQorNumber;
-    using S = TQorSerialData;
     TClassInfo info;
     info.name = "TQorNumber";
     info.parent = "TQorSerialData";
@@ -309,16 +308,8 @@ TClassInfo TQorNumber::PublishedClass()
         Published::Boolean<N>("ByAddress", &N::ByAddress, &N::SetByAddress, false),
         Published::Integer<N>("Address", &N::Address, &N::SetAddress, 0),
         Published::Float<N>("DefaultValue", &N::DefaultValue, &N::SetDefaultValue, 0.0),
-        Published::Reference<S, TQorConnection>("Connection", &S::Connection, &S::SetConnection),
-        Published::String<S>("FileSection", &S::FileSection, &S::SetFileSection, ""),
-        Published::String<S>("FileKeyName", &S::FileKeyName, &S::SetFileKeyName, ""),
-        Published::Boolean<S>("StoreUserValue", &S::StoreUserValue, &S::SetStoreUserValue, true),
-        Published::Boolean<S>("ReadOnly", &S::ReadOnly, &S::SetReadOnly, false),
-        Published::Event<S, void(TComponent*)>("BeforeSetData", &S::BeforeSetData),
-        Published::Event<S, void(TComponent*)>("BeforeGetData", &S::BeforeGetData),
-        Published::Event<S, void(TComponent*)>("OnSetData", &S::OnSetData),
-        Published::Event<S, void(TComponent*)>("OnGetData", &S::OnGetData),
-        Published::Event<S, void(TComponent*, int, bool)>("OnError", &S::OnError),
     };
+    for (auto& p : LinkAndFileProperties())
+        info.properties.push_back(std::move(p));
     return info;
 }

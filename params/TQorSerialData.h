@@ -154,6 +154,10 @@ public:
     static TClassInfo PublishedClass();
 
 protected:
+    // The link, file and event rows that numbers, vectors and matrices
+    // publish after their own.
+    static std::vector<TPropertyInfo> LinkAndFileProperties();
+
     // Fire the events around a link transfer; the after-events then tell the observers.
     virtual void DoError(bool writing);
     virtual void DoGetData();
