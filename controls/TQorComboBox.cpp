@@ -8,6 +8,7 @@
 #include "params/TQorNumber.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -27,6 +28,7 @@ TQorComboBox::TQorComboBox(QWidget* parent)
     // Keys in the open list come to us before the list's own handling.
     view()->installEventFilter(this);
     connect(this, &QComboBox::activated, this, &TQorComboBox::Commit);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
 }
 
 TQorComboBox::~TQorComboBox()
@@ -178,11 +180,11 @@ void TQorComboBox::focusInEvent(QFocusEvent* event)
     QComboBox::focusInEvent(event);
 }
 
-void TQorComboBox::focusOutEvent(QFocusEvent* event)
+void TQorComboBox::FocusMoved(QWidget* now)
 {
-    if (!IsPopupSwitch(event->reason()) && ListOpen())
+    // The open list holds the focus; a move to anywhere else leaves the box.
+    if (now && now != this && ListOpen() && !view()->window()->isAncestorOf(now))
         hidePopup();
-    QComboBox::focusOutEvent(event);
 }
 
 void TQorComboBox::wheelEvent(QWheelEvent* event)

@@ -44,12 +44,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool ListKey(QKeyEvent* event);
+    void FocusMoved(QWidget* now);
     void Commit(int index);
     void ShowStoredItem(double value);
     void SelectInList(int index);

@@ -48,3 +48,16 @@ public:
     TBeepCounter& operator=(const TBeepCounter&) = delete;
     int count = 0;
 };
+
+#include <QtTest/qtestspontaneevent.h>
+#include <QWheelEvent>
+
+// One notch of the wheel over `widget` at `pos`, delivered as QTest delivers
+// its mouse events: spontaneous, so focus-by-wheel applies. Negative turns down.
+inline void Wheel(QWidget* widget, QPoint pos, int notches)
+{
+    QWheelEvent wheel(QPointF(pos), QPointF(widget->mapToGlobal(pos)), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(widget, &wheel);
+}
