@@ -17,22 +17,54 @@ int Grown(int size, int& delta)
 }
 } // namespace
 
-TResizer::TResizer(QWidget* control) : QObject(control), control_(control)
+TResizer::TResizer(QWidget* control) : TResizer(control, control) {}
+
+TResizer::TResizer(QObject* parent, QWidget* control) : QObject(parent)
 {
     setObjectName(QStringLiteral("Resizer"));
-    if (control) {
-        control->installEventFilter(this);
-        anchor_ = control->pos();
-    }
+    Attach(control);
 }
 
 TResizer::~TResizer()
 {
-    if (control_) {
-        control_->removeEventFilter(this);
-        if (!locked_)
-            SetLockControl(true);
-    }
+    Detach();
+}
+
+void TResizer::Attach(QWidget* control)
+{
+    control_ = control;
+    if (!control)
+        return;
+    control->installEventFilter(this);
+    anchor_ = control->pos();
+    destroyedNotice_ = connect(control, &QObject::destroyed, this, &TResizer::ControlDestroyed);
+}
+
+void TResizer::Detach()
+{
+    if (!control_)
+        return;
+    if (!locked_)
+        SetLockControl(true);
+    control_->removeEventFilter(this);
+    disconnect(destroyedNotice_);
+    control_ = nullptr;
+}
+
+void TResizer::ControlDestroyed()
+{
+    control_ = nullptr;
+    locked_ = true;
+    Reset();
+}
+
+void TComponentResizer::SetOwner(QWidget* control)
+{
+    const bool wasLocked = Locked();
+    Detach();
+    Attach(control);
+    if (control)
+        SetLockControl(wasLocked);
 }
 
 void TResizer::SetResizingDistance(int border)

@@ -60,6 +60,12 @@ public:
     std::function<void(TResizer* sender, int dx, int dy)> OnResize;
 
 protected:
+    // For a resizer that lives apart from its control (`parent` owns it).
+    TResizer(QObject* parent, QWidget* control);
+    // Hooks into `control`'s mouse handling; Detach puts the control's own back.
+    void Attach(QWidget* control);
+    void Detach();
+
     virtual void DoMove(int left, int top);
     virtual void DoResize(int dx, bool moveLeft, int dy, bool moveTop);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,6 +77,7 @@ private:
     void Release();
     void Send(unsigned msg, WPARAM wParam, LPARAM lParam);
     void Reset();
+    void ControlDestroyed();
 
     QPointer<QWidget> control_;
     bool controlTracked_ = false;
@@ -82,4 +89,17 @@ private:
     bool dragging_ = false;
     TResizeZone zone_ = rzNone;
     QPoint anchor_;
+    QMetaObject::Connection destroyedNotice_;
+};
+
+// A resizer that can be attached to any control, or moved to another one.
+class TComponentResizer : public TResizer {
+    Q_OBJECT
+public:
+    explicit TComponentResizer(QObject* parent = nullptr) : TResizer(parent, nullptr) {}
+
+    QWidget* Component() const { return Control(); }
+    // Leaves the old control as it was and takes the new one in the same lock
+    // state; with none it stays locked.
+    void SetOwner(QWidget* control);
 };

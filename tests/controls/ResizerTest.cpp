@@ -220,3 +220,44 @@ TEST(Resizer, StartsLockedWithTheDesignDefaults)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ComponentResizer, MovesFromControlToControlInTheSameLockState)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto* first = new TRecordingControl(&window);
+    first->setGeometry(100, 100, 100, 40);
+    auto* second = new TRecordingControl(&window);
+    second->setGeometry(100, 300, 100, 40);
+    ASSERT_NO_FATAL_FAILURE(ShowActive(window));
+
+    TComponentResizer resizer(&window);
+    EXPECT_EQ(resizer.Component(), nullptr);
+    EXPECT_TRUE(resizer.Locked());
+    resizer.SetOwner(first);
+    resizer.SetLockControl(false);
+    QTest::mouseMove(first, {50, 20});
+    QTest::mousePress(first, Qt::LeftButton, {}, {50, 20});
+    QTest::mouseMove(first, {72, 20});
+    QTest::mouseRelease(first, Qt::LeftButton, {}, {72, 20});
+    EXPECT_EQ(first->pos(), QPoint(120, 100));
+
+    resizer.SetOwner(second);
+    EXPECT_FALSE(resizer.Locked());
+    EXPECT_EQ(resizer.Component(), second);
+    QTest::mouseClick(first, Qt::LeftButton, {}, {50, 20});
+    EXPECT_EQ(first->presses, 1) << "the first control has its mouse back";
+    EXPECT_FALSE(first->hasMouseTracking());
+    QTest::mouseClick(second, Qt::LeftButton, {}, {50, 20});
+    EXPECT_EQ(second->presses, 0);
+
+    delete second;
+    EXPECT_EQ(resizer.Component(), nullptr);
+    EXPECT_TRUE(resizer.Locked());
+    resizer.SetOwner(nullptr);
+    EXPECT_TRUE(resizer.Locked());
+}
+
+} // namespace
