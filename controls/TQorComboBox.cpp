@@ -29,6 +29,10 @@ TQorComboBox::TQorComboBox(QWidget* parent)
     view()->installEventFilter(this);
     connect(this, &QComboBox::activated, this, &TQorComboBox::Commit);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
+    // New item texts (another language) keep showing the parameter's item.
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &TQorComboBox::ShowHeldItem);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, &TQorComboBox::ShowHeldItem);
+    connect(model(), &QAbstractItemModel::modelReset, this, &TQorComboBox::ShowHeldItem);
 }
 
 TQorComboBox::~TQorComboBox()
@@ -66,6 +70,12 @@ void TQorComboBox::ShowStoredItem(double value)
 {
     entryIndex_ = ItemOf(value);
     SelectInList(entryIndex_);
+}
+
+void TQorComboBox::ShowHeldItem()
+{
+    if (TQorNumber* number = Value())
+        ShowStoredItem(number->ConvertValueToUser(number->Value()));
 }
 
 bool TQorComboBox::InitData()

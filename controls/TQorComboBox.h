@@ -52,6 +52,8 @@ private:
     void FocusMoved(QWidget* now);
     void Commit(int index);
     void ShowStoredItem(double value);
+    // The item of the value held, without asking the ECU.
+    void ShowHeldItem();
     void SelectInList(int index);
 
     TChildLabel* label_;

@@ -188,6 +188,17 @@ TEST_F(ComboEcu, ANotificationSelectsWithoutWritingBack)
     EXPECT_EQ(writes, 0);
 }
 
+TEST_F(ComboEcu, NewItemTextsKeepTheParametersItemAndWriteNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(5));
+    combo->clear();
+    combo->addItems({"Q0", "Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7"});
+    EXPECT_EQ(combo->currentIndex(), 5);
+    EXPECT_EQ(combo->EntryIndex(), 5);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(EcuItem(), 5);
+}
+
 TEST_F(ComboEcu, TypingAnItemsFirstLetterWritesItAtOnce)
 {
     ASSERT_NO_FATAL_FAILURE(Start(1));

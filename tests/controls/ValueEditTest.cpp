@@ -324,6 +324,11 @@ TEST(ValueEdit, NewEditShowsZeroRightAlignedWithItsHeightFromTheFont)
     big.setPixelSize(30);
     edit->setFont(big);
     EXPECT_EQ(edit->height(), QFontMetrics(big).height() + 8);
+    edit->SetBorderStyle(false);
+    edit->resize(96, 60);
+    EXPECT_EQ(edit->height(), 60) << "no border: the height is free";
+    edit->SetBorderStyle(true);
+    EXPECT_EQ(edit->height(), QFontMetrics(big).height() + 8);
     edit->SetAutoSize(false);
     edit->resize(96, 60);
     EXPECT_EQ(edit->height(), 60);
