@@ -12,6 +12,8 @@ TChildLabel::TChildLabel(QWidget* owner) : QLabel(owner ? owner->parentWidget() 
     if (owner) {
         setText(owner->objectName());
         ownerName_ = owner->objectName();
+        if (owner->focusPolicy() != Qt::NoFocus)
+            setBuddy(owner);
         owner->installEventFilter(this);
         connect(owner, &QObject::objectNameChanged, this, &TChildLabel::OwnerRenamed);
     }

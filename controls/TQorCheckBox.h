@@ -4,11 +4,12 @@
 #pragma once
 
 #include "controls/TParameterObserver.h"
+#include "controls/TResizer.h"
 
 #include <QCheckBox>
+#include <QPointer>
 
 class TQorNumber;
-class TResizer;
 
 enum TCheckCondition { ccEqualTo, ccNotEqualTo, ccMinorOf, ccGreaterOf, ccMaskedBit };
 
@@ -45,7 +46,7 @@ private:
     void Click();
     void ShowStoredState();
 
-    TResizer* resizer_;
+    QPointer<TResizer> resizer_;
     TCheckCondition condition_ = ccNotEqualTo;
     double conditionValue_ = 0;
     double checkedValue_ = 1;

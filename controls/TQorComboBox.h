@@ -3,14 +3,14 @@
 // choice; with the list closed the arrows move along the focus chain.
 #pragma once
 
+#include "controls/TChildLabel.h"
 #include "controls/TParameterObserver.h"
+#include "controls/TResizer.h"
 
 #include <QComboBox>
 #include <QPointer>
 
-class TChildLabel;
 class TQorNumber;
-class TResizer;
 
 class TQorComboBox : public QComboBox, public TParameterObserver {
     Q_OBJECT
@@ -56,8 +56,8 @@ private:
     void ShowHeldItem();
     void SelectInList(int index);
 
-    TChildLabel* label_;
-    TResizer* resizer_;
+    QPointer<TChildLabel> label_;
+    QPointer<TResizer> resizer_;
     QPointer<QWidget> next_;
     QPointer<QWidget> prev_;
     bool arrowMoveFocus_ = true;

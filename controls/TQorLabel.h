@@ -2,7 +2,9 @@
 // on/off state) or of a text stored in the ECU as a vector of character codes.
 #pragma once
 
+#include "controls/TChildLabel.h"
 #include "controls/TParameterObserver.h"
+#include "controls/TResizer.h"
 
 #include <QColor>
 #include <QLabel>
@@ -10,8 +12,6 @@
 
 #include <string>
 
-class TChildLabel;
-class TResizer;
 
 enum TLabelStyle { lsValue, lsLabeledValue, lsFlag, lsLabeledFlag };
 
@@ -53,7 +53,7 @@ private:
     void ReadVectorText();
     void SetCaption(const QString& caption);
 
-    TResizer* resizer_;
+    QPointer<TResizer> resizer_;
     QPointer<TChildLabel> label_;
     TLabelStyle style_ = lsLabeledValue;
     bool state_ = false;

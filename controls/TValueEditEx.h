@@ -3,14 +3,14 @@
 // moves the focus along its own chain.
 #pragma once
 
+#include "controls/TChildLabel.h"
 #include "controls/TParameterObserver.h"
+#include "controls/TResizer.h"
 
 #include <QLineEdit>
 #include <QPointer>
 
-class TChildLabel;
 class TQorNumber;
-class TResizer;
 
 class TValueEditEx : public QLineEdit, public TParameterObserver {
     Q_OBJECT
@@ -59,8 +59,8 @@ private:
     void ShowStoredValue();
     void UpdateHeight();
 
-    TChildLabel* label_;
-    TResizer* resizer_;
+    QPointer<TChildLabel> label_;
+    QPointer<TResizer> resizer_;
     QPointer<QWidget> next_;
     QPointer<QWidget> prev_;
     bool validation_ = true;

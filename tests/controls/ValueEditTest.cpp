@@ -336,4 +336,16 @@ TEST(ValueEdit, NewEditShowsZeroRightAlignedWithItsHeightFromTheFont)
     EXPECT_EQ(edit->EditLabel()->parentWidget(), &window);
 }
 
+TEST(ValueEdit, ForgetsALabelOrResizerDestroyedBeforeIt)
+{
+    QWidget window;
+    auto* edit = new TValueEditEx(&window);
+    delete edit->EditLabel();
+    delete edit->Resizer();
+    EXPECT_EQ(edit->EditLabel(), nullptr);
+    EXPECT_EQ(edit->Resizer(), nullptr);
+    edit->move(10, 10);
+    delete edit;
+}
+
 } // namespace
