@@ -59,7 +59,9 @@ expect 0 "$cli" save "$work/a.omx"
 expect 0 "$cli" read --format ini
 cp "$work/out" "$work/saved.ini"
 expect 0 "$cli" decrypt "$work/a.omx"
-cmp -s "$work/out" "$work/saved.ini" || fail "the saved file does not hold what read --format ini prints"
+# The file keeps its CR LF; read prints this platform's line ends.
+grep -q $'\r' "$work/saved.ini" && fail "read --format ini printed CR LF line ends"
+tr -d '\r' <"$work/out" | cmp -s - "$work/saved.ini" || fail "the saved file does not hold what read --format ini prints"
 expect 0 "$cli" set TIPO_ACCENSIONE=0 TEMPO_SOVRAPPOSIZIONE=0.2 GiriCutOff=3000
 expect 0 "$cli" load "$work/a.omx"
 expect 0 "$cli" read --format ini
