@@ -16,11 +16,11 @@
 #include "params/ParamClasses.h"
 #include "params/TQorNumber.h"
 #include "params/TQorPacketData.h"
+#include "platform/Clock.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/FormStreaming.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/TextForm.h"
-#include "platform/Clock.h"
 #include "platform/UserInterface.h"
 #include "storage/TQorRegistryData.h"
 

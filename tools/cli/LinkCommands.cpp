@@ -5,7 +5,6 @@
 #include "link/TQorConnection.h"
 #include "tools/cli/Commands.h"
 
-#include <cstdio>
 #include <iostream>
 #include <mutex>
 
