@@ -156,11 +156,17 @@ TEST_F(TDeviceTest, ActuatorLimitsBoundTheDefaultAndCutOffPositions)
     EXPECT_EQ(EcuByte(206), 200);
 }
 
-TEST_F(TDeviceTest, ActuatorLimitsAtOneValueHoldTheDefaultPositionThere)
+class ActuatorLimitsAtOneValue : public TDeviceTest, public testing::WithParamInterface<bool> {};
+
+// Minimum first, then maximum, or the other way round: each limit setter
+// meets the other at 100.
+TEST_P(ActuatorLimitsAtOneValue, HoldTheDefaultPositionThere)
 {
     ASSERT_TRUE(CreateConnected());
-    ASSERT_TRUE(Number("MINIMA_APERTURA_ATTUATORE").SetInt(100));
-    ASSERT_TRUE(Number("MASSIMA_APERTURA_ATTUATORE").SetInt(100));
+    const char* first = GetParam() ? "MINIMA_APERTURA_ATTUATORE" : "MASSIMA_APERTURA_ATTUATORE";
+    const char* second = GetParam() ? "MASSIMA_APERTURA_ATTUATORE" : "MINIMA_APERTURA_ATTUATORE";
+    ASSERT_TRUE(Number(first).SetInt(100));
+    ASSERT_TRUE(Number(second).SetInt(100));
     EXPECT_EQ(Number("POSIZIONE_DEFAULT").ValueMin(), 100);
     EXPECT_EQ(Number("POSIZIONE_DEFAULT").ValueMax(), 100);
     EXPECT_EQ(Number("POSIZIONE_IN_CUTOFF").ValueMax(), 100);
@@ -169,6 +175,11 @@ TEST_F(TDeviceTest, ActuatorLimitsAtOneValueHoldTheDefaultPositionThere)
         EXPECT_EQ(EcuByte(168), 100) << asked;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Orders, ActuatorLimitsAtOneValue, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& c) {
+                             return std::string(c.param ? "MinimumFirst" : "MaximumFirst");
+                         });
 
 TEST_F(TDeviceTest, SpeedTheIgnitionRuleCouldNotWriteIsNamed)
 {

@@ -343,7 +343,7 @@ int RunLive(const Options& options, const Args& args)
         lastPacket = GetTickCount();
         std::cout << static_cast<std::uint32_t>(GetTickCount() - start);
         for (TQorPacketData* v : values)
-            std::cout << ',' << FormatNumber(v->GetDouble());
+            std::cout << ',' << ValueText(v->GetDouble());
         std::cout << std::endl;
         ++printed;
     });
