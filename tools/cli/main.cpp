@@ -55,10 +55,11 @@ void PrintHelp()
         std::cout << "  " << usage << "  " << command.help << '\n';
     }
     std::cout << "\nOptions of the commands:\n"
-                 "  --format table|ini|json   read: a table with units and item names (default), the\n"
-                 "                            text of a configuration file, or JSON; a code with no\n"
-                 "                            value shows as n/a (JSON null)\n"
-                 "  --count N                 live: stop after N packets\n"
+                 "  --format F, --format=F    read, F is table, ini or json: a table with units and\n"
+                 "                            item names (default), the text of a configuration\n"
+                 "                            file, or JSON; a code with no value shows as n/a\n"
+                 "                            (JSON null)\n"
+                 "  --count N, --count=N      live: stop after N packets\n"
                  "  --units                   live: the units in the header, as \"VAL_GIRI [RPM]\"\n"
                  "  --yes                     erase: confirms the erase\n\n"
                  "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong usage.\n";
