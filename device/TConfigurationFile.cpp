@@ -4,13 +4,11 @@
 #include "device/TProgressDisplay.h"
 #include "device/TSerialDataModule.h"
 #include "params/TQorSerialData.h"
+#include "platform/TAtomicFileWriter.h"
 #include "platform/TTemporaryFile.h"
 #include "platform/UserInterface.h"
 #include "storage/EncryptedFile.h"
 #include "storage/TMemIniData.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,25 +27,6 @@ constexpr const char* TemporaryPrefix = "_74";
 // The engine speeds convert by the ignition type, so they are read after it.
 constexpr int DataGroups = 2;
 
-// False when something is at `fileName` that a save must not replace: a
-// folder, a read-only file, or a file in a folder the user cannot write.
-bool CanReplaceFile(const std::filesystem::path& fileName)
-{
-    struct stat status {};
-    if (lstat(fileName.c_str(), &status) != 0)
-        return true;
-    if (S_ISDIR(status.st_mode))
-        return false;
-    // No write permission for anyone is the file's read-only mark, which
-    // holds for every user.
-    if (!S_ISLNK(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return false;
-    std::filesystem::path folder = fileName.parent_path();
-    if (folder.empty())
-        folder = ".";
-    return access(fileName.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
 } // namespace
 
 void TConfigurationFile::ShowError(const std::string& text)
@@ -63,7 +42,7 @@ bool TConfigurationFile::Save(const std::filesystem::path& fileName)
         return false;
     }
     // The file the user has stays until a complete new one takes its place.
-    if (!CanReplaceFile(fileName)) {
+    if (!TAtomicFileWriter::CanReplace(fileName)) {
         ShowError(table_.Text(TextCannotReplace));
         return false;
     }

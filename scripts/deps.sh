@@ -1,6 +1,7 @@
 # Sourced by ./run and ./test: installs the Debian packages the build needs
 # when any is missing (apt-get update once, then apt-get install -y).
-VQP_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nettle-dev)
+VQP_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nettle-dev
+              qt6-base-dev fonts-liberation2 fonts-urw-base35)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.
 VQP_FUZZ_PACKAGES=(clang libclang-rt-dev)
 

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// Points XDG_STATE_HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and TMPDIR into the
+// build's test folder, so that no test touches the user's own files.
+void UseTestHome();
+
 // A fresh folder under $TMPDIR, removed with the object.
 class TTempDir {
 public:
