@@ -168,7 +168,7 @@ for args in "load $work/none.omx" "load $work" "save $work/no-folder/x.omx" "sav
     # shellcheck disable=SC2086
     SERQOR_SIM_FAULTS=ident expect 1 "$cli" $args
     grep -q "C01" "$work/err" && fail "'$args' connected before checking its file"
-    grep -qF "\"${args#* }\": " "$work/err" || fail "'$args' does not name its file: $(cat "$work/err")"
+    grep -qF "\"${args#* }" "$work/err" || fail "'$args' does not name its file: $(cat "$work/err")"
 done
 SERQOR_SIM_FAULTS=ident expect 1 "$cli" load ""
 grep -q 'the file name is empty' "$work/err" || fail "empty name: $(cat "$work/err")"

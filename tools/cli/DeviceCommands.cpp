@@ -118,7 +118,7 @@ int RunFileCommand(const Options& options, const Args& args, const std::string& 
         return UsageError(verb + " takes one file name");
     const std::string file(args[0]);
     if (const std::string problem = fileProblem(file); !problem.empty())
-        return Fail("cannot " + verb + " \"" + file + "\": " + problem);
+        return Fail("cannot " + verb + ": " + problem);
     TDeviceSession session(options);
     if (const int status = session.OpenAndConnect(); status != ExitOk)
         return status;
@@ -267,11 +267,10 @@ int RunShow(const Options& options, const Args& args)
     if (args.size() != 1)
         return UsageError("show takes one file name");
     const std::string file(args[0]);
-    if (const std::string problem = SourceFileProblem(file); !problem.empty())
-        return Fail("cannot show \"" + file + "\": " + problem);
     TTextBlock block;
-    if (!ReadEncryptedFile(file, block))
-        return Fail("cannot show \"" + file + "\": it is not a configuration file, or it is damaged");
+    std::string why;
+    if (file.empty() || !ReadEncryptedFile(file, block, &why))
+        return Fail("cannot show: " + (file.empty() ? "the file name is empty" : why));
     TMemIniData ini(block);
     TDeviceSession session(options);
     if (const int status = session.Open(); status != ExitOk)
