@@ -1,15 +1,14 @@
 #include "device/TConfigurationFile.h"
 
+#include "device/DeviceVocabulary.h"
 #include "device/TProgressDisplay.h"
 #include "device/TSerialDataModule.h"
 #include "params/TQorSerialData.h"
+#include "platform/TAtomicFileWriter.h"
 #include "platform/TTemporaryFile.h"
 #include "platform/UserInterface.h"
 #include "storage/EncryptedFile.h"
 #include "storage/TMemIniData.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,25 +27,6 @@ constexpr const char* TemporaryPrefix = "_74";
 // The engine speeds convert by the ignition type, so they are read after it.
 constexpr int DataGroups = 2;
 
-// False when something is at `fileName` that a save must not replace: a
-// folder, a read-only file, or a file in a folder the user cannot write.
-bool CanReplaceFile(const std::filesystem::path& fileName)
-{
-    struct stat status {};
-    if (lstat(fileName.c_str(), &status) != 0)
-        return true;
-    if (S_ISDIR(status.st_mode))
-        return false;
-    // No write permission for anyone is the file's read-only mark, which
-    // holds for every user.
-    if (!S_ISLNK(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return false;
-    std::filesystem::path folder = fileName.parent_path();
-    if (folder.empty())
-        folder = ".";
-    return access(fileName.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
 } // namespace
 
 void TConfigurationFile::ShowError(const std::string& text)
@@ -56,8 +36,13 @@ void TConfigurationFile::ShowError(const std::string& text)
 
 bool TConfigurationFile::Save(const std::filesystem::path& fileName)
 {
+    if (table_.HeldValuesIncomplete()) {
+        ShowError("The link to the ECU was lost, so the values held are not all the ECU's: \""
+                  + fileName.string() + "\" was left as it was. Connect again, then save.");
+        return false;
+    }
     // The file the user has stays until a complete new one takes its place.
-    if (!CanReplaceFile(fileName)) {
+    if (!TAtomicFileWriter::CanReplace(fileName)) {
         ShowError(table_.Text(TextCannotReplace));
         return false;
     }
@@ -97,6 +82,11 @@ bool TConfigurationFile::Load(const std::filesystem::path& fileName)
         ShowError(table_.Text(TextFileFailed));
         return false;
     }
+    if (table_.LinkLost()) {
+        ShowError("The link to the ECU was lost: nothing of \"" + fileName.string() + "\" was loaded.");
+        return false;
+    }
+    const bool linkUp = table_.LinkUp();
     table_.ResetAllDefaults();
     TProgressDisplay progress(table_.Text(TextLoadingCaption), table_.Text(TextLoadingLabel));
     TMemIniData ini(block);
@@ -109,17 +99,59 @@ bool TConfigurationFile::Load(const std::filesystem::path& fileName)
             auto* parameter = dynamic_cast<TQorSerialData*>(table_.Components(i));
             if (!parameter || parameter->ReadOnly() || parameter->DataGroup() != group)
                 continue;
-            // A file value outside the limits (over-speed protection off) is kept as it is.
-            const bool limitsOff = parameter->DisableLimits();
-            parameter->SetDisableLimits(true);
-            const bool read = parameter->ReadFromFile(&ini);
-            parameter->SetDisableLimits(limitsOff);
-            if (!read) {
-                ShowError("It's impossible to read " + parameter->Name());
+            const TEntryRead entry = ReadEntry(*parameter, ini);
+            if (linkUp && !table_.LinkUp()) {
+                ShowError("The link to the ECU was lost while loading \"" + fileName.string()
+                          + "\": only part of the configuration reached the ECU.");
+                table_.SetHeldValuesIncomplete(true);
+                return false;
+            }
+            if (entry != TEntryRead::Done) {
+                ShowError(EntryFailure(entry, *parameter));
                 allRead = false;
                 break;
             }
         }
     }
+    if (allRead)
+        table_.SetHeldValuesIncomplete(false);
     return allRead;
+}
+
+TConfigurationFile::TEntryRead TConfigurationFile::ReadEntry(TQorSerialData& parameter, TCustomIniFile& ini)
+{
+    // A file never erases the ECU: the erase command byte stays as the ECU
+    // holds it, whatever the file says.
+    if (parameter.Name() == EraseCommandRow) {
+        parameter.Load();
+        return TEntryRead::Done;
+    }
+    // Told apart by the events of the link: a write or a read that failed.
+    TEntryRead failure = TEntryRead::EntryUnusable;
+    TErrorEvent previous = parameter.OnError;
+    parameter.OnError = [&](TComponent* sender, int code, bool writing) {
+        failure = writing ? TEntryRead::WriteFailed : TEntryRead::EcuReadFailed;
+        if (previous)
+            previous(sender, code, writing);
+    };
+    // A file value outside the limits (over-speed protection off) is kept as it is.
+    const bool limitsOff = parameter.DisableLimits();
+    parameter.SetDisableLimits(true);
+    const bool read = parameter.ReadFromFile(&ini);
+    parameter.SetDisableLimits(limitsOff);
+    parameter.OnError = std::move(previous);
+    return read ? TEntryRead::Done : failure;
+}
+
+std::string TConfigurationFile::EntryFailure(TEntryRead entry, const TQorSerialData& parameter) const
+{
+    switch (entry) {
+    case TEntryRead::WriteFailed:
+        return "It's impossible to write " + parameter.Name() + " to the ECU" + table_.LinkFailureText();
+    case TEntryRead::EcuReadFailed:
+        return "It's impossible to read " + parameter.Name() + " from the ECU" + table_.LinkFailureText();
+    case TEntryRead::EntryUnusable:
+    case TEntryRead::Done: break;
+    }
+    return "It's impossible to read " + parameter.Name();
 }

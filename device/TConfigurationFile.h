@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+class TCustomIniFile;
+class TQorSerialData;
 class TSerialDataModule;
 
 class TConfigurationFile {
@@ -15,10 +17,17 @@ public:
     // True when every parameter wrote its key and the file was written. An
     // existing file is replaced only by a complete new one.
     bool Save(const std::filesystem::path& fileName);
-    // True when the container opened and every parameter visited read its key.
+    // True when the container opened and every parameter visited read its
+    // key. A link that is lost, or goes down meanwhile, ends the load.
     bool Load(const std::filesystem::path& fileName);
 
 private:
+    // What became of one parameter's entry: set, missing or not a number,
+    // or refused by the ECU on its write or on the read of its shared byte.
+    enum class TEntryRead { Done, EntryUnusable, WriteFailed, EcuReadFailed };
+
+    TEntryRead ReadEntry(TQorSerialData& parameter, TCustomIniFile& ini);
+    std::string EntryFailure(TEntryRead entry, const TQorSerialData& parameter) const;
     void ShowError(const std::string& text);
 
     TSerialDataModule& table_;

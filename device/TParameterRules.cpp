@@ -2,10 +2,12 @@
 
 #include "device/IConfigWindow.h"
 #include "device/TSerialDataModule.h"
+#include "params/Conversion.h"
 #include "params/TQorNumber.h"
 #include "params/TQorPacketData.h"
 #include "platform/Clock.h"
 #include "platform/TMethodTable.h"
+#include "platform/UserInterface.h"
 
 #include <array>
 
@@ -19,6 +21,8 @@ constexpr const char* OverSpeed = "GiriFuoriGiri";
 
 constexpr std::uint32_t IgnitionChangeWait = 1000;
 constexpr std::uint32_t ActuatorLimitWait = 100;
+
+constexpr int TextErrorTitle = 96;
 
 constexpr int LampLit = 100;
 constexpr int LampDark = 0;
@@ -76,11 +80,17 @@ void TParameterRules::TIPO_ACCENSIONESetData(TComponent*)
     std::array<int, EngineSpeedSettings.size()> rpm{};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i] = table_.Number(EngineSpeedSettings[i]);
+        // A count with no speed (0: the function is off) means the same under
+        // every ignition type: it stays as it is.
+        if (rows[i] && IsConversionSentinelValue(rows[i]->GetDouble()))
+            rows[i] = nullptr;
         if (rows[i])
             rpm[i] = rows[i]->GetInt();
     }
     SetRpmCoefficient(ignition->GetInt());
     Sleep(IgnitionChangeWait);
+    std::string failed;
+    std::string reason;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         TQorNumber* row = rows[i];
         if (!row)
@@ -88,10 +98,20 @@ void TParameterRules::TIPO_ACCENSIONESetData(TComponent*)
         const bool overSpeed = row->Name() == OverSpeed;
         if (overSpeed)
             row->SetDisableLimits(true);
-        row->SetInt(rpm[i]);
+        if (!row->SetInt(rpm[i])) {
+            if (failed.empty())
+                reason = table_.LinkFailureText();
+            failed += (failed.empty() ? "" : ", ") + row->Name();
+        }
         if (overSpeed)
             row->SetDisableLimits(false);
     }
+    // The ECU now reads that row's old count under the new ignition type: a
+    // different speed, which the person must hear of.
+    if (!failed.empty())
+        UserInterface().ShowMessage("It's impossible to write " + failed + " to the ECU" + reason
+                                        + ": its engine speed no longer matches the ignition type",
+                                    table_.Text(TextErrorTitle), TMessageIcon::Error);
 }
 
 void TParameterRules::TIPO_TPSSetData(TComponent*)

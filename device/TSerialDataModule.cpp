@@ -1,6 +1,9 @@
 #include "device/TSerialDataModule.h"
 
+#include "device/BuiltInTexts.h"
 #include "device/DeviceClasses.h"
+#include "device/DeviceVocabulary.h"
+#include "device/EcuConnect.h"
 #include "device/SerialDataModuleForm.h"
 #include "device/TConfigurationFile.h"
 #include "device/TProgressDisplay.h"
@@ -13,6 +16,7 @@
 #include "params/ParamClasses.h"
 #include "params/TQorNumber.h"
 #include "params/TQorPacketData.h"
+#include "platform/Clock.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/FormStreaming.h"
 #include "platform/MainThreadQueue.h"
@@ -21,6 +25,8 @@
 #include "storage/TQorRegistryData.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -28,6 +34,8 @@ constexpr int TextConnectingCaption = 18;
 constexpr int TextConnectingLabel = 19;
 
 constexpr std::uint32_t RefresherStopWait = 2000;
+// The ECU restores its factory content before it answers again.
+constexpr std::uint32_t EraseSettleWait = 1000;
 
 const TClassRegistry& TableClasses()
 {
@@ -97,6 +105,8 @@ bool TSerialDataModule::LoadTable(const std::string& linkLibrary, std::string& e
         error = "the table lacks its link, refresher or translator";
         return false;
     }
+    // Messages stay readable without the language library.
+    translator_->OnMissingString = [](TComponent*, int n, WideString& text) { text = Utf8ToWide(BuiltInText(n)); };
     return true;
 }
 
@@ -149,6 +159,40 @@ std::string TSerialDataModule::Text(int n) const
     return WideToUtf8(translator_->GetText(n));
 }
 
+std::vector<std::string> TSerialDataModule::Items(std::string_view row) const
+{
+    std::vector<std::string> items;
+    if (const auto list = ItemListOf(row))
+        for (int i = 0; i < list->count; ++i)
+            items.push_back(Text(list->firstText + i));
+    return items;
+}
+
+std::string TSerialDataModule::RefusalOf(const TQorNumber& row, double value) const
+{
+    if (IsCommandRow(row.Name()))
+        return row.Name() + " is a command to the ECU, not a setting";
+    const std::vector<std::string> items = Items(row.Name());
+    if (!items.empty()) {
+        if (value >= 0 && value < static_cast<double>(items.size()) && value == std::floor(value))
+            return {};
+        std::string refusal = row.Name() + " takes the number of one of its items:";
+        for (std::size_t i = 0; i < items.size(); ++i)
+            refusal += "\n  " + std::to_string(i) + "  " + items[i];
+        return refusal;
+    }
+    // A bit set: the raw value itself, within the row's bits.
+    if (row.Transformation() == ttNone && row.DisableLimits()) {
+        const int mask = row.DataMask();
+        if (value >= 0 && value <= mask && value == std::floor(value) && (static_cast<int>(value) & ~mask) == 0)
+            return {};
+        char bits[8];
+        std::snprintf(bits, sizeof bits, "0x%02X", static_cast<unsigned>(mask));
+        return row.Name() + " takes a whole number made of the bits " + bits;
+    }
+    return {};
+}
+
 void TSerialDataModule::ResetAllDefaults()
 {
     for (int pass = 0; pass < 2; ++pass) {
@@ -199,16 +243,56 @@ bool TSerialDataModule::SuspendRefresher()
     return false;
 }
 
-void TSerialDataModule::ReadAllFromEcu()
+bool TSerialDataModule::ReadAllFromEcu()
 {
     if (!SuspendRefresher())
-        return;
+        return false;
     const int count = ComponentCount();
     for (int i = 0; i < count; ++i) {
         TProgressDisplay::Report(i, count);
-        if (auto* parameter = dynamic_cast<TQorSerialData*>(Components(i)))
-            parameter->Load();
+        auto* parameter = dynamic_cast<TQorSerialData*>(Components(i));
+        if (!parameter)
+            continue;
+        parameter->Load();
+        // Without the link a read keeps the value held and calls it current:
+        // the rest would only look read.
+        if (!LinkUp()) {
+            heldValuesIncomplete_ = true;
+            return false;
+        }
     }
+    heldValuesIncomplete_ = false;
+    return true;
+}
+
+bool TSerialDataModule::LinkUp() const
+{
+    return connection_->DllLoaded() && EcuLink::IsConnected(connection_->Link()) != 0;
+}
+
+bool TSerialDataModule::LinkLost() const
+{
+    return linkExpected_ && !LinkUp();
+}
+
+std::string TSerialDataModule::LinkFailureText() const
+{
+    if (!connection_->DllLoaded())
+        return " (no link library)";
+    if (!LinkUp())
+        return " (the link to the ECU was lost)";
+    return LinkErrorSuffix(*connection_);
+}
+
+bool TSerialDataModule::EraseEeprom()
+{
+    if (!SuspendRefresher())
+        return false;
+    TQorNumber* command = Number(EraseCommandRow);
+    if (!command || !command->SetInt(EraseCommandValue))
+        return false;
+    Sleep(EraseSettleWait);
+    return ReadAllFromEcu();
 }
 
 void TSerialDataModule::ActivateLiveValues()
@@ -220,37 +304,36 @@ void TSerialDataModule::ActivateLiveValues()
 
 bool TSerialDataModule::ConnectEcu(int port, int flags)
 {
-    if (connection_->DllLoaded() && EcuLink::IsConnected(connection_->Link()))
+    connectFailure_.clear();
+    if (LinkUp())
         return true;
-    if (!connection_->LoadDll())
+    if (!connection_->LoadDll()) {
+        connectFailure_ = LibraryFailure(*connection_);
         return false;
+    }
     bool accepted = false;
     {
         TProgressDisplay progress(Text(TextConnectingCaption), Text(TextConnectingLabel));
-        TEcuLink* link = connection_->Link();
-        EcuLink::PrepareLink(link, 0);
-        EcuLink::OpenLink(link, port);
-        if (flags & LinkMode1)
-            EcuLink::SelectMode1(link);
-        else
-            EcuLink::SelectMode0(link);
-        EcuLink::PrepareConnect(link, 0);
-        identification_.fill(0);
-        accepted = EcuLink::ReadIdentification(link, identification_.data()) && IsAcceptedEcu(identification_)
-                && EcuLink::CompleteConnect(link) != 0;
+        accepted = OpenEcuLink(*connection_, port, (flags & LinkMode1) != 0, identification_, connectFailure_);
+        if (accepted && !ReadAllFromEcu()) {
+            accepted = false;
+            connectFailure_ = LinkUp() ? "the refresher did not stop, so the configuration was not read"
+                                       : "the link to the ECU was lost while reading the configuration";
+        }
         if (accepted) {
-            ReadAllFromEcu();
             ActivateLiveValues();
             refresher_->SetEnabled((flags & RefresherEnabled) != 0);
         }
     }
     if (!accepted)
         DisconnectEcu(false);
+    linkExpected_ = accepted;
     return accepted;
 }
 
 void TSerialDataModule::DisconnectEcu(bool refresherEnabled)
 {
+    linkExpected_ = false;
     if (connection_->DllLoaded()) {
         EcuLink::Disconnect(connection_->Link());
         connection_->UnloadDll();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class IConfigWindow;
 class TDataRefresher;
@@ -56,8 +57,16 @@ public:
     // the language stored in the user's settings, as the main window does.
     // False when the library is missing; the texts are then empty.
     bool LoadStoredLanguage();
-    // Text `n` of the current language.
+    // Text `n` of the current language; the built-in English text when the
+    // language library gives none.
     std::string Text(int n) const;
+    // The items of a coded parameter in the current language, item 0 first;
+    // empty for other rows.
+    std::vector<std::string> Items(std::string_view row) const;
+    // Empty when a person may set `row` to `value`; otherwise why not, with
+    // the values it takes. Command rows, values that are not an item of a
+    // list and numbers with bits outside a bit set are refused.
+    std::string RefusalOf(const TQorNumber& row, double value) const;
 
     // Every parameter back to its default, in memory only; limits are off
     // meanwhile, so a default outside them is kept.
@@ -70,12 +79,33 @@ public:
     // Loads the link library, opens the link on `port`, checks the ECU's
     // identification and reads every parameter, with the progress shown.
     // True at once when already connected; false, with the library unloaded
-    // again, when the ECU is absent or not one of ours.
+    // again and the reason in ConnectFailure, when the ECU is absent, not one
+    // of ours, or the link went down before every parameter was read.
     bool ConnectEcu(int port, int flags);
+    // Why the last ConnectEcu failed; empty after a success.
+    const std::string& ConnectFailure() const { return connectFailure_; }
     // Closes the link and unloads its library, then leaves the refresher as told.
     void DisconnectEcu(bool refresherEnabled);
     // Re-reads every parameter from the ECU; the refresher stays stopped.
-    void ReadAllFromEcu();
+    // False when the refresher did not stop or the link was down or went
+    // down: the walk stops there, and the values held are not all the ECU's.
+    bool ReadAllFromEcu();
+    // Whether the link library is loaded and its link is up.
+    bool LinkUp() const;
+    // Whether the link came up with ConnectEcu and went down since, without
+    // DisconnectEcu.
+    bool LinkLost() const;
+    // Whether the values held are not all what the ECU or a file gave: the
+    // link went down during the last whole-configuration read or load, or
+    // since. A save would store values the ECU never held.
+    bool HeldValuesIncomplete() const { return heldValuesIncomplete_ || LinkLost(); }
+    void SetHeldValuesIncomplete(bool incomplete) { heldValuesIncomplete_ = incomplete; }
+    // " (link error N)" with the link's last error, or the loss of the link.
+    std::string LinkFailureText() const;
+    // The EEPROM-erase command: stops the refresher, sends the erase value,
+    // waits for the ECU and reads the factory configuration back. False when
+    // any step failed; the refresher stays stopped.
+    bool EraseEeprom();
     // Registers every live value with the refresher.
     void ActivateLiveValues();
     // Stops the refresher, waiting up to 2000 ms; false, with a message,
@@ -97,6 +127,10 @@ private:
 
     TParameterRules rules_;
     TIdentificationRecord identification_{};
+    std::string connectFailure_;
+    // Set by a connect, cleared by a disconnect: a link down meanwhile was lost.
+    bool linkExpected_ = false;
+    bool heldValuesIncomplete_ = false;
     TQorConnection* connection_ = nullptr;
     TDataRefresher* refresher_ = nullptr;
     TTranslator* translator_ = nullptr;

@@ -1,5 +1,5 @@
 // Any bytes as a configuration container: reading never faults, takes every
-// file of a container's size and refuses every shorter one.
+// file of a container's size up to the limit and refuses every shorter one.
 #include "storage/EncryptedFile.h"
 
 #include <cstdint>
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     TTextBlock block = TTextBlock::WithText("before", false);
     const bool read = ReadEncryptedFile("/proc/self/fd/" + std::to_string(fd), block);
-    if (read != (size >= ContainerPrefixSize))
+    if (read != (size >= ContainerPrefixSize && size <= ContainerMaxFileSize))
         std::abort();
     if (read ? block.Count() != size - ContainerPrefixSize || block.Bytes().size() != size - ContainerPrefixSize + 4
              : block.Text() != "before")

@@ -8,16 +8,19 @@
  * null. Every value crosses as a 32-bit int holding the ECU raw value; only
  * the live-data packet travels as bytes.
  *
- * The program exports VqpHostFindWindow and VqpHostSendMessage; a library
- * looks them up at run time (dlsym(RTLD_DEFAULT, ...)) to send WM_LINKSTATE and
- * WM_LINKPROGRESS to the windows registered as "TFormMain", "TFormConfig" and
- * "TFormAttesa". A host without them receives no messages.
+ * The program exports VqpHostFindWindow and VqpHostSendMessage
+ * (platform/HostWindowApi.h); a library looks them up at run time to send
+ * WM_LINKSTATE and WM_LINKPROGRESS to the windows registered as "TFormMain",
+ * "TFormConfig" and "TFormAttesa". A host without them receives no messages.
  */
 #ifndef VQP_ECU_LINK_ABI_H
 #define VQP_ECU_LINK_ABI_H
 
 #include <stdbool.h>
 #include <stdint.h>
+
+/* The window API the host program exports. */
+#include "platform/HostWindowApi.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -118,12 +121,6 @@ typedef bool (*TEcuReadAtAddress)(TEcuLink* link, int code, int address, int* va
 typedef TEcuLink* (*TCreateClassInstance)(void);
 typedef void (*TDestroyClassInstance)(TEcuLink* link);
 typedef bool (*TGetDLLVersion)(FILE_VERSION_DATA* version);
-
-/* The window API the host program exports. */
-#define VQP_HOST_FIND_WINDOW "VqpHostFindWindow"
-#define VQP_HOST_SEND_MESSAGE "VqpHostSendMessage"
-typedef void* (*TVqpHostFindWindow)(const char* className);
-typedef intptr_t (*TVqpHostSendMessage)(void* window, unsigned msg, uintptr_t wParam, intptr_t lParam);
 
 #ifdef __cplusplus
 }

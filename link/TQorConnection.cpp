@@ -84,9 +84,12 @@ int TQorConnection::GetDllVersion(FILE_VERSION_DATA* version)
 
 void TQorConnection::UnloadDll()
 {
-    if (!loaded_)
+    // Ending the connection tells the windows, and a window that unloads on
+    // that news calls here again: the call already running finishes the job.
+    if (!loaded_ || unloading_)
         return;
     std::lock_guard guard(linkLock_);
+    unloading_ = true;
     if (EcuLink::IsConnected(link_))
         EcuLink::Disconnect(link_);
     else
@@ -94,4 +97,5 @@ void TQorConnection::UnloadDll()
     destroy_(link_);
     loaded_ = false;
     ReleaseLibrary();
+    unloading_ = false;
 }

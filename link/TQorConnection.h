@@ -25,6 +25,8 @@ public:
     // True when the library is loaded and the link object exists.
     bool LoadDll();
     // Ends the connection, destroys the link object and releases the library.
+    // A call made while one runs (by a window told of the link going down)
+    // returns at once.
     void UnloadDll();
     bool ControllaVersioneDll();
     // 0 when not loaded, `version` is null or the export is missing;
@@ -43,6 +45,8 @@ private:
     std::string dllName_ = "SerQorDL.dll";
     bool autoLoadLibrary_ = true;
     bool loaded_ = false;
+    // Set while UnloadDll runs.
+    bool unloading_ = false;
     TEcuLink* link_ = nullptr;
     TDynamicLibrary library_;
     TCreateClassInstance create_ = nullptr;

@@ -16,16 +16,17 @@ bool HasFlag(int dataCode, unsigned flag)
     return (static_cast<unsigned>(dataCode) & flag) != 0;
 }
 
-// The packet and whole arrays get 64 words; an array with more elements
-// than that gets one word per element, so a read never runs past the end.
+// The packet and whole arrays get 64 words, and every item at least one word
+// per element its code counts, whatever its array bit says: a link reads a
+// whole row for a row item whose array bit is cleared. A read never runs
+// past the end.
 std::size_t BufferWords(int dataCode)
 {
     if (HasFlag(dataCode, ECU_CODE_PACKET))
         return ECU_PACKET_CAPACITY_WORDS;
-    if (!HasFlag(dataCode, ECU_CODE_ARRAY))
-        return 1;
     const unsigned count = (static_cast<unsigned>(dataCode) & ECU_CODE_COUNT_MASK) >> ECU_CODE_COUNT_SHIFT;
-    return std::max<std::size_t>(ECU_PACKET_CAPACITY_WORDS, count);
+    const std::size_t least = HasFlag(dataCode, ECU_CODE_ARRAY) ? ECU_PACKET_CAPACITY_WORDS : 1;
+    return std::max<std::size_t>(least, count);
 }
 
 // Elapsed time, not last + interval, so that the tick wrapping at 2^32 ms

@@ -9,6 +9,11 @@ bool IsConversionSentinel(int raw)
     return raw == ConversionNoTableValue || raw == ConversionZeroDenominator;
 }
 
+bool IsConversionSentinelValue(double user)
+{
+    return user == ConversionNoTableValue || user == ConversionZeroDenominator;
+}
+
 int FullMask(int dataLength)
 {
     return dataLength == 2 ? 0xFFFF : 0xFF;

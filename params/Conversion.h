@@ -9,6 +9,8 @@ constexpr int ConversionNoTableValue = -10000001; // no table, or no matching ro
 constexpr int ConversionZeroDenominator = -10000002;
 
 bool IsConversionSentinel(int raw);
+// A user value that is one of the sentinels, as ConvertValueToUser returns them.
+bool IsConversionSentinelValue(double user);
 
 // 255 for one byte, 65535 for two.
 int FullMask(int dataLength);

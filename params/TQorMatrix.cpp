@@ -91,7 +91,7 @@ bool TQorMatrix::Flatten(const T* const* rows, std::vector<T>& flat) const
 
 bool TQorMatrix::GetData(double* const* out)
 {
-    if (!out || std::any_of(out, out + rowCount_, [](const double* r) { return r == nullptr; }))
+    if (!out || values_.empty() || std::any_of(out, out + rowCount_, [](const double* r) { return r == nullptr; }))
         return false;
     std::vector<double> flat(values_.size());
     const bool ok = GetAll(flat.data());

@@ -51,7 +51,11 @@ protected:
     std::string FileKey(int row, int col) const override;
 
 private:
-    bool InRange(int row, int col) const { return row >= 0 && row < rowCount_ && col >= 0 && col < colCount_; }
+    // Inside the shape and inside the storage, which DeallocateMemory frees.
+    bool InRange(int row, int col) const
+    {
+        return row >= 0 && row < rowCount_ && col >= 0 && col < colCount_ && Cell(row, col) < ElementCount();
+    }
     int Cell(int row, int col) const { return row * colCount_ + col; }
     // Reshapes and tells the observers of the new shape.
     void ChangeShape(int cols, int rows);

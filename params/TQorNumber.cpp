@@ -269,6 +269,12 @@ bool TQorNumber::ReadFromFile(TCustomIniFile* ini)
         const double v = ini->ReadFloat(FileSection(), key, 0.0);
         if (v != ini->ReadFloat(FileSection(), key, 1.0))
             return false;
+        // A sentinel saved for a code that has no value converts to nothing
+        // to write: no value, so the parameter stays as the ECU holds it.
+        if (IsConversionSentinelValue(v) && IsConversionSentinel(ConvertValueToEcu(v, nullptr))) {
+            Load();
+            return true;
+        }
         if (OldReadFileMode()) {
             value_ = ConvertValueToEcu(v, &value_);
             NotifyDataChanged();
@@ -279,6 +285,10 @@ bool TQorNumber::ReadFromFile(TCustomIniFile* ini)
         const int i = ini->ReadInteger(FileSection(), key, 0);
         if (i != ini->ReadInteger(FileSection(), key, 1))
             return false;
+        if (IsConversionSentinel(i)) {
+            Load();
+            return true;
+        }
         if (OldReadFileMode()) {
             value_ = i;
             NotifyDataChanged();

@@ -522,6 +522,20 @@ TPropertyInfo TransformationProperty(const char* name)
         [](TQorSerialData& s, TBaseTransformation* t) { s.SetTransformation(Index, t); });
 }
 
+// The mask of two bytes is always written: left out as 0xFF, it would come
+// back as the full mask that setting the length installs.
+TPropertyInfo MaskProperty()
+{
+    auto p = Published::Integer<TQorSerialData>("DataMask", &TQorSerialData::DataMask,
+                                                &TQorSerialData::SetDataMask, 0xFF);
+    p.defaultFor = [](const TComponent& c) -> std::optional<TFormValue> {
+        if (static_cast<const TQorSerialData&>(c).DataLength() == 2)
+            return std::nullopt;
+        return TFormValue::Integer(0xFF);
+    };
+    return p;
+}
+
 } // namespace
 
 TClassInfo TQorSerialData::PublishedClass()
@@ -531,7 +545,7 @@ TClassInfo TQorSerialData::PublishedClass()
     info.name = "TQorSerialData";
     info.properties = {
         Published::Integer<S>("DataLength", &S::DataLength, &S::SetDataLength, 1),
-        Published::Integer<S>("DataMask", &S::DataMask, &S::SetDataMask, 0xFF),
+        MaskProperty(),
         Published::Integer<S>("SerialCode", &S::SerialCode, &S::SetSerialCode, 0),
         Published::Boolean<S>("Signed", &S::Signed, &S::SetDataSigned, false),
         Published::Enumeration<S, TransformationType>(

@@ -229,7 +229,9 @@ private:
         switch (property.kind) {
         case TPropertyKind::Value: {
             TFormValue value = property.get(component);
-            if (!property.defaultValue || !(value == *property.defaultValue))
+            const std::optional<TFormValue> omitted =
+                property.defaultFor ? property.defaultFor(component) : property.defaultValue;
+            if (!omitted || !(value == *omitted))
                 object.properties.push_back({property.name, std::move(value)});
             return true;
         }

@@ -1,6 +1,6 @@
 #include "platform/HostWindows.h"
 
-#include "link/EcuLinkAbi.h"
+#include "platform/HostWindowApi.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,6 +1,6 @@
 // The program's windows as link libraries see them: registered under their
 // class names ("TFormMain", "TFormConfig", "TFormAttesa") and reached through
-// the C functions that the program exports (link/EcuLinkAbi.h).
+// the C functions that the program exports (platform/HostWindowApi.h).
 #pragma once
 
 #include "platform/MessageTarget.h"

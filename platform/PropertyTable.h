@@ -25,6 +25,9 @@ struct TPropertyInfo {
     TPropertyKind kind = TPropertyKind::Value;
     // The value the writer leaves out; none: always written.
     std::optional<TFormValue> defaultValue;
+    // When set, the value left out for this component instead (none: always
+    // written), for a default that follows other properties.
+    std::function<std::optional<TFormValue>(const TComponent&)> defaultFor;
     // False: accepted when read, never written (carried by a defined property).
     bool stored = true;
 

@@ -1,11 +1,14 @@
 // Replaces a file as a whole or not at all. The bytes go to a temporary file
 // in the target's folder, which takes the target's name only once everything
 // was written and flushed; until then an existing target stays as it was.
+// A symbolic link is written through: the file it leads to is replaced and
+// the link stays. Anything else that is not a regular file is refused.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 
 class TAtomicFileWriter {
@@ -16,19 +19,32 @@ public:
     TAtomicFileWriter(const TAtomicFileWriter&) = delete;
     TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
 
+    // False, with the reason in `why`, when what is at `target` (or at the end
+    // of its links) must not be replaced: a folder, a pipe, a device, a
+    // socket, a read-only file, or a file in a folder that cannot be written.
+    // Nothing there yet is no reason.
+    static bool CanReplace(const std::filesystem::path& target, std::string* why = nullptr);
+
     // After a failed step the temporary file is gone, and Write and Commit fail.
     bool Open();
     bool Write(std::span<const std::uint8_t> bytes);
     bool Write(std::string_view text);
     // Flushes the temporary file and renames it over the target.
     bool Commit();
+    // Why the last step failed, naming the file; empty while none has.
+    const std::string& Error() const { return error_; }
 
 private:
+    bool Fail(std::string why);
+    bool FailWithErrno(std::string_view what);
     void Discard();
 
     std::filesystem::path target_;
+    // The target with its links followed: the file that is replaced.
+    std::filesystem::path final_;
     std::filesystem::path temp_;
     int fd_ = -1;
+    std::string error_;
 };
 
 // Tests: the `step`-th step of any writer from now on (opening, each write,

@@ -13,7 +13,7 @@ mkdir -p "$out"
 
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -I"$VQP_ROOT")
-ini_sources=(storage/IniText.cpp storage/TCustomIniFile.cpp storage/TMemIniData.cpp
+ini_sources=(storage/TextRules.cpp storage/TCustomIniFile.cpp storage/TMemIniData.cpp
              storage/TNameIndex.cpp storage/TTextBlock.cpp platform/Locale.cpp
              platform/TAtomicFileWriter.cpp)
 container_sources=(storage/EncryptedFile.cpp storage/TTextBlock.cpp platform/Random.cpp

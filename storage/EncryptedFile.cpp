@@ -6,8 +6,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
-#include <limits>
 #include <new>
 #include <nettle/arcfour.h>
 #include <nettle/md5.h>
@@ -83,52 +83,83 @@ bool ReadFully(int fd, std::span<std::uint8_t> bytes)
     return ReadSome(fd, bytes) == static_cast<ssize_t>(bytes.size());
 }
 
-bool Encipher(const std::filesystem::path& source, const std::filesystem::path& target)
+std::string Quoted(const std::filesystem::path& path)
+{
+    return "\"" + path.string() + "\"";
+}
+
+// False, with the reason in `why`, for a file error at `path`.
+bool FileFailed(std::string& why, std::string_view what, const std::filesystem::path& path)
+{
+    why = std::string(what) + " " + Quoted(path) + ": " + std::strerror(errno);
+    return false;
+}
+
+bool Encipher(const std::filesystem::path& source, const std::filesystem::path& target, std::string& why)
 {
     const TFileDescriptor in(source, 0);
     if (!in.IsOpen())
-        return false;
+        return FileFailed(why, "cannot open", source);
     std::array<std::uint8_t, ContainerRandomSize> randomBytes;
     if (!RandomBytes(randomBytes)) {
+        why = "no random bytes for the key";
         UserInterface().ShowMessage("Error during CryptAcquireContext!", "Errore", TMessageIcon::Error);
         return false;
     }
     TAtomicFileWriter out(target);
-    if (!out.Open() || !out.Write(HeaderText) || !out.Write(randomBytes))
+    const auto writeFailed = [&] {
+        why = out.Error();
         return false;
+    };
+    if (!out.Open() || !out.Write(HeaderText) || !out.Write(randomBytes))
+        return writeFailed();
     TContainerCipher cipher(ContainerKeyMaterial(randomBytes));
     std::array<std::uint8_t, 4096> buffer;
     for (;;) {
         const ssize_t got = ReadSome(in.Get(), buffer);
         if (got < 0)
-            return false;
+            return FileFailed(why, "cannot read", source);
         if (got == 0)
             break;
         const auto piece = std::span(buffer).first(static_cast<std::size_t>(got));
         cipher.Crypt(piece);
         if (!out.Write(piece))
-            return false;
+            return writeFailed();
     }
-    return out.Commit();
+    return out.Commit() || writeFailed();
 }
 
-bool Decipher(const std::filesystem::path& fileName, TTextBlock& block)
+bool Decipher(const std::filesystem::path& fileName, TTextBlock& block, std::string& why)
 {
-    // A pipe chosen by mistake is refused by its size instead of waiting for a writer.
+    // A pipe chosen by mistake is refused as it is instead of waiting for a writer.
     const TFileDescriptor in(fileName, O_NONBLOCK);
     struct stat status {};
-    if (!in.IsOpen() || fstat(in.Get(), &status) != 0)
+    if (!in.IsOpen())
+        return FileFailed(why, "cannot open", fileName);
+    if (fstat(in.Get(), &status) != 0)
+        return FileFailed(why, "cannot read", fileName);
+    if (!S_ISREG(status.st_mode)) {
+        why = Quoted(fileName) + " is not a regular file";
         return false;
+    }
     const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (status.st_size < 0 || size < ContainerPrefixSize
-        || size - ContainerPrefixSize > std::numeric_limits<std::uint32_t>::max())
+    if (size > ContainerMaxFileSize) {
+        why = Quoted(fileName) + " is " + std::to_string(size)
+            + " bytes long, too large for a configuration file (at most 1 MiB)";
         return false;
+    }
+    if (size < ContainerPrefixSize) {
+        why = Quoted(fileName) + " is too short for a configuration file";
+        return false;
+    }
     std::array<std::uint8_t, ContainerPrefixSize> prefix;
     if (!ReadFully(in.Get(), prefix))
-        return false;
+        return FileFailed(why, "cannot read", fileName);
     TTextBlock plain = TTextBlock::WithCount(static_cast<std::uint32_t>(size - ContainerPrefixSize));
-    if (!ReadFully(in.Get(), plain.MutableText()))
+    if (!ReadFully(in.Get(), plain.MutableText())) {
+        why = Quoted(fileName) + " ended before its announced size";
         return false;
+    }
     TContainerCipher cipher(ContainerKeyMaterial(std::span(prefix).subspan<ContainerHeaderSize>()));
     cipher.Crypt(plain.MutableText());
     block = std::move(plain);
@@ -149,20 +180,30 @@ std::vector<std::uint8_t> ContainerKeyMaterial(std::span<const std::uint8_t, Con
     return material;
 }
 
-bool WriteEncryptedFile(const std::filesystem::path& source, const std::filesystem::path& target)
+bool WriteEncryptedFile(const std::filesystem::path& source, const std::filesystem::path& target, std::string* why)
 {
+    std::string reason;
+    bool written = false;
     try {
-        return Encipher(source, target);
+        written = Encipher(source, target, reason);
     } catch (const std::bad_alloc&) {
-        return false;
+        reason = "out of memory";
     }
+    if (why)
+        *why = reason;
+    return written;
 }
 
-bool ReadEncryptedFile(const std::filesystem::path& fileName, TTextBlock& block)
+bool ReadEncryptedFile(const std::filesystem::path& fileName, TTextBlock& block, std::string* why)
 {
+    std::string reason;
+    bool read = false;
     try {
-        return Decipher(fileName, block);
+        read = Decipher(fileName, block, reason);
     } catch (const std::bad_alloc&) {
-        return false;
+        reason = "out of memory";
     }
+    if (why)
+        *why = reason;
+    return read;
 }

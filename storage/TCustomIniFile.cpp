@@ -1,7 +1,7 @@
 #include "storage/TCustomIniFile.h"
 
 #include "platform/Locale.h"
-#include "storage/IniText.h"
+#include "storage/TextRules.h"
 
 #include <algorithm>
 #include <charconv>
@@ -59,7 +59,7 @@ std::string FormatIniFloat(double value)
 
 bool ParseIniFloat(const std::string& text, double& value)
 {
-    std::string t(TrimmedIniText(text));
+    std::string t(TrimmedText(text));
     if (t.empty() || std::count(t.begin(), t.end(), ',') + std::count(t.begin(), t.end(), '.') > 1)
         return false;
     std::replace(t.begin(), t.end(), ',', '.');
@@ -77,7 +77,7 @@ bool ParseIniFloat(const std::string& text, double& value)
 
 bool ParseIniInteger(const std::string& text, int& value)
 {
-    const std::string_view t = TrimmedIniText(text);
+    const std::string_view t = TrimmedText(text);
     bool negative = false;
     std::size_t pos = 0;
     if (pos < t.size() && (t[pos] == '-' || t[pos] == '+'))

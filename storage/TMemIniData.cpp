@@ -1,7 +1,7 @@
 #include "storage/TMemIniData.h"
 
 #include "platform/TAtomicFileWriter.h"
-#include "storage/IniText.h"
+#include "storage/TextRules.h"
 
 #include <algorithm>
 #include <optional>
@@ -141,14 +141,14 @@ void TMemIniData::SetStrings(const std::vector<std::string>& lines)
     Clear();
     TSection* current = nullptr;
     for (const std::string& raw : lines) {
-        const std::string_view line = TrimmedIniText(raw);
+        const std::string_view line = TrimmedText(raw);
         if (line.empty() || line.front() == ';')
             continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            current = &AddSection(std::string(TrimmedIniText(line.substr(1, line.size() - 2))));
+            current = &AddSection(std::string(TrimmedText(line.substr(1, line.size() - 2))));
         } else if (current) {
             if (const auto name = NamePart(line))
-                AddLine(*current, std::string(TrimmedIniText(*name)) + std::string(line.substr(name->size())));
+                AddLine(*current, std::string(TrimmedText(*name)) + std::string(line.substr(name->size())));
             else
                 AddLine(*current, std::string(line));
         }

@@ -1,6 +1,6 @@
 #include "storage/TNameIndex.h"
 
-#include "storage/IniText.h"
+#include "storage/TextRules.h"
 
 void TNameIndex::Reset(bool caseSensitive)
 {

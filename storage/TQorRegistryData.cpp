@@ -1,26 +1,13 @@
 #include "storage/TQorRegistryData.h"
 
 #include "storage/TSettingsStore.h"
+#include "storage/TextRules.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 
 namespace {
-
-bool IsBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // The text before the first "=" and the text after it.
 std::string_view NameOf(std::string_view line)
@@ -32,13 +19,6 @@ std::string_view ValueOf(std::string_view line)
 {
     const std::size_t eq = line.find('=');
     return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The line with that name, as the platform's string lists find it (names
@@ -54,7 +34,7 @@ auto FindLine(List& list, std::string_view name)
 // Blanks around the number are allowed; nothing else.
 bool ParseDecimal(std::string_view text, int& value)
 {
-    text = Trimmed(text);
+    text = TrimmedText(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     if (text.empty())
@@ -103,7 +83,7 @@ void TQorRegistryData::SetDataList(int kind, std::vector<std::string> lines)
     for (const std::string& line : lines) {
         if (line.find('=') == std::string::npos)
             continue;
-        std::string trimmed(Trimmed(line));
+        std::string trimmed(TrimmedText(line));
         int number = 0;
         if (kind == IntegerKind && !ParseDecimal(ValueOf(trimmed), number))
             trimmed = MakeLine(NameOf(trimmed), "0");
@@ -155,14 +135,19 @@ bool TQorRegistryData::SaveData()
     if (!store.OpenKey(keyName_, true))
         return false;
     bool complete = true;
+    std::vector<TSettingsValue> values;
     for (const std::string& line : strings_)
-        if (!store.WriteString(NameOf(line), ValueOf(line)))
-            complete = false;
+        values.push_back({std::string(NameOf(line)), std::string(ValueOf(line))});
     for (const std::string& line : integers_) {
         int value = 0;
-        if (!ParseDecimal(ValueOf(line), value) || !store.WriteInteger(NameOf(line), value))
+        if (ParseDecimal(ValueOf(line), value))
+            values.push_back({std::string(NameOf(line)), value});
+        else
             complete = false;
     }
+    // One replacement of the file for all the settings.
+    if (!store.WriteValues(values))
+        complete = false;
     store.CloseKey();
     return complete;
 }

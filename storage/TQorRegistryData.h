@@ -44,8 +44,9 @@ public:
     // Fills every listed setting from the store, asking the events for those
     // it lacks; false when the key cannot be opened or a value was missing.
     bool LoadData();
-    // False when the key cannot be opened or a line could not be written;
-    // the other lines are written all the same.
+    // Writes every line in one replacement of the key's file. False when the
+    // key cannot be opened or written, or when an integer line holds no
+    // number; the other lines are written all the same.
     bool SaveData();
 
     // Empty when not listed.

@@ -1,6 +1,10 @@
 #include "storage/TSettingsStore.h"
 
+#include "platform/TAtomicFileWriter.h"
+#include "storage/TextRules.h"
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,25 +26,9 @@ constexpr std::string_view Header =
     "; Per-user settings: \"name\"=\"text\" or \"name\"=dword:<8 hex digits>\n";
 constexpr std::string_view DwordTag = "dword:";
 
-struct TSettingsValue {
-    std::string name;
-    std::variant<std::string, std::int32_t> data;
-};
 using TSettingsValues = std::vector<TSettingsValue>;
 
 enum class TFileState { Missing, Read, Unreadable };
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
 
 TSettingsValues::iterator FindValue(TSettingsValues& values, std::string_view name)
 {
@@ -52,7 +40,7 @@ int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
-    c = LowerAscii(c);
+    c = FoldedAscii(c);
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
@@ -202,62 +190,76 @@ TFileState ReadValues(const fs::path& file, TSettingsValues& values)
     return TFileState::Read;
 }
 
-bool WriteAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
+// Held for one read-change-write of a key's file, so that a change made by
+// another process at the same time is never lost. Readers need no lock: the
+// file is only ever replaced whole.
+class TKeyLock {
+public:
+    explicit TKeyLock(const fs::path& file)
+    {
+        fs::path lockFile = file;
+        lockFile += ".lock";
+        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(fd_);
+                fd_ = -1;
+            }
+        }
     }
-    return true;
-}
+    // Closing the lock file releases the lock.
+    ~TKeyLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TKeyLock(const TKeyLock&) = delete;
+    TKeyLock& operator=(const TKeyLock&) = delete;
+
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
 
 // Replaces the file whole: a reader sees the old file or the new one.
-bool WriteValues(const fs::path& file, const TSettingsValues& values)
+bool ReplaceFile(const fs::path& file, const TSettingsValues& values)
 {
     std::string content(Header);
     for (const auto& value : values)
         content += FormatLine(value);
-
-    std::string temp = file.string() + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool written = WriteAll(fd, content) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && ::rename(temp.c_str(), file.c_str()) == 0)
-        return true;
-    ::unlink(temp.c_str());
-    return false;
+    TAtomicFileWriter writer(file);
+    return writer.Open() && writer.Write(content) && writer.Commit();
 }
 
-// Reads the key's values, applies `change` and writes them back; false when
-// `change` refuses or the file cannot be read or replaced.
+// Under the key's lock: reads the key's values, applies `change` and, when
+// it changed something, replaces the file once. False when `change` refuses
+// or the file cannot be read or replaced.
 template <class Change>
 bool UpdateValues(const fs::path& file, Change change)
 {
     if (file.empty())
         return false;
-    TSettingsValues values;
-    if (ReadValues(file, values) == TFileState::Unreadable)
+    const TKeyLock lock(file);
+    if (!lock.Held())
         return false;
-    return change(values) && WriteValues(file, values);
+    TSettingsValues values;
+    const TFileState state = ReadValues(file, values);
+    if (state == TFileState::Unreadable)
+        return false;
+    const TSettingsValues before = values;
+    if (!change(values))
+        return false;
+    return (state == TFileState::Read && values == before) || ReplaceFile(file, values);
 }
 
-bool StoreValue(const fs::path& file, std::string_view name,
-                std::variant<std::string, std::int32_t> data)
+void StoreValue(TSettingsValues& values, const TSettingsValue& value)
 {
-    return UpdateValues(file, [&](TSettingsValues& values) {
-        const auto found = FindValue(values, name);
-        if (found != values.end())
-            found->data = std::move(data);
-        else
-            values.push_back({std::string(name), std::move(data)});
-        return true;
-    });
+    const auto found = FindValue(values, value.name);
+    if (found != values.end())
+        found->data = value.data;
+    else
+        values.push_back(value);
 }
 
 template <class T>
@@ -306,7 +308,7 @@ fs::path TSettingsStore::KeyFile(std::string_view keyPath) const
         if (!name.empty())
             name += '.';
         for (const char raw : part) {
-            const char c = LowerAscii(raw);
+            const char c = FoldedAscii(raw);
             if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
                 name += c;
             } else {
@@ -333,7 +335,7 @@ bool TSettingsStore::OpenKey(std::string_view keyPath, bool canCreate)
         if (ec || !canCreate)
             return false;
         fs::create_directories(folder_, ec);
-        if (ec || !WriteValues(file, {}))
+        if (ec || !UpdateValues(file, [](TSettingsValues&) { return true; }))
             return false;
     }
     file_ = file;
@@ -352,12 +354,21 @@ bool TSettingsStore::ReadInteger(std::string_view name, std::int32_t& value) con
 
 bool TSettingsStore::WriteString(std::string_view name, std::string_view value)
 {
-    return StoreValue(file_, name, std::string(value));
+    return WriteValues({{std::string(name), std::string(value)}});
 }
 
 bool TSettingsStore::WriteInteger(std::string_view name, std::int32_t value)
 {
-    return StoreValue(file_, name, value);
+    return WriteValues({{std::string(name), value}});
+}
+
+bool TSettingsStore::WriteValues(const std::vector<TSettingsValue>& changes)
+{
+    return UpdateValues(file_, [&changes](TSettingsValues& values) {
+        for (const TSettingsValue& change : changes)
+            StoreValue(values, change);
+        return true;
+    });
 }
 
 bool TSettingsStore::DeleteValue(std::string_view name)

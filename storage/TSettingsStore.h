@@ -1,13 +1,24 @@
 // The per-user settings store that stands in for the registry's current-user
 // branch: one file per key path in the user's configuration folder, holding
 // named string and 32-bit number values. Every change replaces the file
-// whole (temporary file, then rename), so a crash never leaves half a file.
+// whole (temporary file, then rename), so a crash never leaves half a file,
+// and is made under a lock on a file beside it, so that two processes
+// changing one key at once both keep their changes.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
+
+struct TSettingsValue {
+    std::string name;
+    std::variant<std::string, std::int32_t> data;
+
+    bool operator==(const TSettingsValue&) const = default;
+};
 
 class TSettingsStore {
 public:
@@ -34,6 +45,8 @@ public:
     // exists but cannot be read (its other values would be lost).
     bool WriteString(std::string_view name, std::string_view value);
     bool WriteInteger(std::string_view name, std::int32_t value);
+    // Several values in one replacement of the file.
+    bool WriteValues(const std::vector<TSettingsValue>& values);
     // False when the key does not hold the value or the file cannot be replaced.
     bool DeleteValue(std::string_view name);
 

@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -218,6 +219,121 @@ TEST_F(ConfigurationFileTest, MissingIgnitionKeySkipsTheSettingsButNotTheEngineS
     EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.4);
     EXPECT_EQ(Number("TIPO_CAMBIO").GetInt(), 0);
     EXPECT_EQ(Number("GiriCutOff").GetDouble(), 1800);
+}
+
+TEST_F(ConfigurationFileTest, WriteTheEcuRefusesIsNamedAndSkipsTheRestOfItsGroup)
+{
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.6));
+    ASSERT_TRUE(Number("TIPO_TPS").SetInt(2));
+    ASSERT_TRUE(Number("GiriCutOff").SetData(1800));
+    ASSERT_TRUE(table->SaveConfiguration(target));
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.2));
+    ASSERT_TRUE(Number("TIPO_TPS").SetInt(0));
+    ASSERT_TRUE(Number("GiriCutOff").SetData(1500));
+    table->DisconnectEcu(false);
+    SetEnv("SERQOR_SIM_FAULTS", "write@216");
+    ASSERT_TRUE(table->ConnectEcu(TSerialDataModule::UsbPort, 0));
+
+    EXPECT_FALSE(table->LoadConfiguration(target));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "It's impossible to write TEMPO_SOVRAPPOSIZIONE to the ECU (link error 5)");
+    EXPECT_EQ(ui.messages[0].caption, "Error");
+    // The ECU keeps its value; the group's rest keeps its defaults.
+    EXPECT_EQ(EcuByte(216), 51);
+    EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.2);
+    EXPECT_EQ(Number("TIPO_TPS").GetInt(), 0);
+    EXPECT_EQ(EcuByte(164) & 0xE0, 0);
+    // The engine speeds are still read.
+    EXPECT_EQ(EcuByte(204), 65);
+}
+
+TEST_F(ConfigurationFileTest, EcuWithCodesOutsideItsTablesLoadsBackUnchanged)
+{
+    ASSERT_TRUE(CreateConnected());
+    // A blank EEPROM's switch type, sensor type 3, emulation bits 0x60.
+    ASSERT_TRUE(SetEcuByte(226, 0xFF));
+    ASSERT_TRUE(SetEcuByte(164, (EcuByte(164) & ~0x07) | 3));
+    ASSERT_TRUE(SetEcuByte(163, EcuByte(163) | 0x60));
+    ASSERT_TRUE(table->ReadAllFromEcu());
+    ASSERT_TRUE(table->SaveConfiguration(target));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_NE(PlainText(target).find("TIPO COMMUTATORE=-10000001"), std::string::npos);
+    const auto ecu = EcuBytes();
+
+    // A value the file does hold comes back; the codes without a value stay as the ECU holds them.
+    ASSERT_TRUE(SetEcuByte(216, 50));
+    ASSERT_TRUE(SetEcuByte(226, 132));
+    EXPECT_TRUE(table->LoadConfiguration(target));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(EcuByte(216), 101);
+    EXPECT_EQ(EcuByte(226), 132);
+    EXPECT_EQ(Number("TIPO_COMMUTATORE").GetInt(), 1);
+
+    ASSERT_TRUE(SetEcuByte(226, 0xFF));
+    EXPECT_TRUE(table->LoadConfiguration(target));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(EcuBytes(), ecu);
+    EXPECT_EQ(Number("TIPO_COMMUTATORE").Value(), 0xFF);
+    EXPECT_EQ(Number("TipoSensore").Value() & 0x07, 3);
+}
+
+TEST_F(ConfigurationFileTest, LoadNeverSendsTheEraseCommand)
+{
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_TRUE(table->SaveConfiguration(target));
+    std::string text = PlainText(target);
+    const std::size_t at = text.find("CHECKUP=0");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 9, "CHECKUP=8");
+    WriteConfiguration(target, text);
+    // Bytes that no row holds: an erase would restore the factory's.
+    ASSERT_TRUE(SetEcuByte(100, 0x55));
+    ASSERT_TRUE(SetEcuByte(216, 201));
+
+    EXPECT_TRUE(table->LoadConfiguration(target));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(EcuByte(100), 0x55);
+    EXPECT_EQ(EcuByte(161), 0);
+    EXPECT_EQ(EcuByte(216), 101);
+    EXPECT_EQ(Number("CHECKUP").GetInt(), 0);
+}
+
+TEST_F(ConfigurationFileTest, EngineSpeedsAreLoadedUnderTheIgnitionTypeOfTheFile)
+{
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_TRUE(Number("TIPO_ACCENSIONE").SetInt(1));
+    ASSERT_TRUE(Number("GiriCutOff").SetData(3600));
+    ASSERT_EQ(EcuByte(204), 26);
+    ASSERT_TRUE(table->SaveConfiguration(target));
+    ASSERT_TRUE(table->EraseEeprom());
+    ASSERT_EQ(EcuByte(163) & 0x07, 4);
+
+    // Every write the load makes, apart from those of the ignition rule.
+    std::vector<TQorNumber*> written;
+    bool inRule = false;
+    for (int i = 0; i < table->ComponentCount(); ++i)
+        if (auto* row = dynamic_cast<TQorNumber*>(table->Components(i)))
+            row->BeforeSetData = [&, row](TComponent*) {
+                if (!inRule)
+                    written.push_back(row);
+            };
+    TQorNumber& ignition = Number("TIPO_ACCENSIONE");
+    ignition.OnSetData = [&, rule = ignition.OnSetData](TComponent* sender) {
+        inRule = true;
+        rule(sender);
+        inRule = false;
+    };
+
+    ASSERT_TRUE(table->LoadConfiguration(target));
+    EXPECT_EQ(EcuByte(204), 26);
+    EXPECT_EQ(Number("GiriCutOff").GetDouble(), 3600);
+    const auto firstSpeed = std::find_if(written.begin(), written.end(),
+                                         [](TQorNumber* row) { return row->DataGroup() == 1; });
+    ASSERT_NE(firstSpeed, written.end());
+    EXPECT_TRUE(std::all_of(firstSpeed, written.end(), [](TQorNumber* row) { return row->DataGroup() == 1; }));
+    EXPECT_EQ(written.end() - firstSpeed, 4);
+    EXPECT_GE(firstSpeed - written.begin(), 20);
 }
 
 TEST_F(ConfigurationFileTest, FileThatIsNotAContainerChangesNothing)

@@ -65,6 +65,30 @@ bool TDeviceTest::CreateConnected()
     return CreateTable() && table->ConnectEcu(TSerialDataModule::UsbPort, 0);
 }
 
+bool TDeviceTest::CreateConnectedDroppingAfter(int transfers)
+{
+    SetEnv("SERQOR_SIM_FAULTS", "drop:" + std::to_string(ConnectTransfers() + transfers));
+    return CreateConnected();
+}
+
+int TDeviceTest::ConnectTransfers()
+{
+    // Found once, by the simulated ECU itself: the fewest transfers after
+    // which the link may drop and the connect still succeed, less one.
+    static int transfers = 0;
+    for (int allowed = 1; transfers == 0 && allowed < 500; ++allowed) {
+        SetEnv("SERQOR_SIM_FAULTS", "drop:" + std::to_string(allowed));
+        std::string error;
+        auto probe = TSerialDataModule::Create({}, error);
+        if (probe && probe->ConnectEcu(TSerialDataModule::UsbPort, 0))
+            transfers = allowed - 1;
+    }
+    unsetenv("SERQOR_SIM_FAULTS");
+    ui.progressWindows.clear();
+    ui.busyCursor.clear();
+    return transfers;
+}
+
 TQorNumber& TDeviceTest::Number(const char* name)
 {
     TQorNumber* row = table ? table->Number(name) : nullptr;

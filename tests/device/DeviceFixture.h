@@ -32,6 +32,12 @@ protected:
     bool CreateTable(const std::string& link = {});
     // CreateTable and the main window's connect.
     bool CreateConnected();
+    // CreateTable and a connect to an ECU whose link goes down after the
+    // connect and `transfers` more reads or writes.
+    bool CreateConnectedDroppingAfter(int transfers);
+    // The reads and writes of a connect: the link of an ECU that drops after
+    // this many or fewer fails the connect.
+    int ConnectTransfers();
     void SetEnv(const char* name, const std::string& value);
     // For tests that run the refresher: its worker sleeps on the program's
     // clock, which must then move by itself.

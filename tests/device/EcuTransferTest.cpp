@@ -62,6 +62,60 @@ TEST_F(TDeviceTest, UnansweredIdentificationUnloadsTheLibrary)
     EXPECT_FALSE(table->QorConnection().DllLoaded());
 }
 
+struct TConnectFailureCase {
+    const char* name;
+    const char* variable;
+    const char* value;
+    const char* failure;
+};
+
+class ConnectFailure : public TDeviceTest, public testing::WithParamInterface<TConnectFailureCase> {};
+
+TEST_P(ConnectFailure, GivesItsReason)
+{
+    SetEnv(GetParam().variable, GetParam().value);
+    ASSERT_TRUE(CreateTable());
+    EXPECT_FALSE(table->ConnectEcu(TSerialDataModule::UsbPort, 0));
+    EXPECT_EQ(table->ConnectFailure(), GetParam().failure);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, ConnectFailure,
+    testing::Values(TConnectFailureCase{"NoAnswer", "SERQOR_SIM_FAULTS", "ident", "the ECU does not answer (link error 4)"},
+                    TConnectFailureCase{"OtherEcu", "SERQOR_SIM_IDENT", "0324000000000000",
+                                        "the ECU's identification 03 24 00 00 00 00 00 00 is not one this tool "
+                                        "configures"},
+                    TConnectFailureCase{"LinkLostWhileReading", "SERQOR_SIM_FAULTS", "drop:5",
+                                        "the link to the ECU was lost while reading the configuration"}),
+    CaseName{});
+
+TEST_F(TDeviceTest, ConnectWithoutTheLinkLibraryNamesIt)
+{
+    ASSERT_TRUE(CreateTable("NoSuchLink.dll"));
+    EXPECT_FALSE(table->ConnectEcu(TSerialDataModule::UsbPort, 0));
+    EXPECT_EQ(table->ConnectFailure().rfind("cannot load the ECU link library \"NoSuchLink.dll\": ", 0), 0u)
+        << table->ConnectFailure();
+}
+
+TEST_F(TDeviceTest, OneFailedReadDuringTheReadAllKeepsTheHeldValueQuietly)
+{
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_TRUE(SetEcuByte(216, 201));
+    ASSERT_TRUE(SetEcuByte(168, 77));
+    table->DisconnectEcu(false);
+    ui.progressWindows.clear();
+    SetEnv("SERQOR_SIM_FAULTS", "read@216");
+
+    ASSERT_TRUE(table->ConnectEcu(TSerialDataModule::UsbPort, 0));
+    EXPECT_EQ(table->ConnectFailure(), "");
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(Number("TEMPO_SOVRAPPOSIZIONE").Value(), 101);
+    EXPECT_EQ(Number("POSIZIONE_DEFAULT").Value(), 77);
+    EXPECT_FALSE(table->HeldValuesIncomplete());
+    EXPECT_EQ(ui.progressWindows[0].percents.back(), 97);
+}
+
 TEST_F(TDeviceTest, ConnectReadsEveryParameterWithProgressOverTheWholeTable)
 {
     // An ECU holding values other than the factory's.

@@ -156,6 +156,54 @@ TEST_F(TDeviceTest, ActuatorLimitsBoundTheDefaultAndCutOffPositions)
     EXPECT_EQ(EcuByte(206), 200);
 }
 
+class ActuatorLimitsAtOneValue : public TDeviceTest, public testing::WithParamInterface<bool> {};
+
+// Minimum first, then maximum, or the other way round: each limit setter
+// meets the other at 100.
+TEST_P(ActuatorLimitsAtOneValue, HoldTheDefaultPositionThere)
+{
+    ASSERT_TRUE(CreateConnected());
+    const char* first = GetParam() ? "MINIMA_APERTURA_ATTUATORE" : "MASSIMA_APERTURA_ATTUATORE";
+    const char* second = GetParam() ? "MASSIMA_APERTURA_ATTUATORE" : "MINIMA_APERTURA_ATTUATORE";
+    ASSERT_TRUE(Number(first).SetInt(100));
+    ASSERT_TRUE(Number(second).SetInt(100));
+    EXPECT_EQ(Number("POSIZIONE_DEFAULT").ValueMin(), 100);
+    EXPECT_EQ(Number("POSIZIONE_DEFAULT").ValueMax(), 100);
+    EXPECT_EQ(Number("POSIZIONE_IN_CUTOFF").ValueMax(), 100);
+    for (int asked : {30, 100, 200}) {
+        ASSERT_TRUE(Number("POSIZIONE_DEFAULT").SetInt(asked));
+        EXPECT_EQ(EcuByte(168), 100) << asked;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ActuatorLimitsAtOneValue, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& c) {
+                             return std::string(c.param ? "MinimumFirst" : "MaximumFirst");
+                         });
+
+TEST_F(TDeviceTest, SpeedTheIgnitionRuleCouldNotWriteIsNamed)
+{
+    SetEnv("SERQOR_SIM_FAULTS", "write@204");
+    ASSERT_TRUE(CreateConnected());
+    EXPECT_TRUE(Number("TIPO_ACCENSIONE").SetInt(3));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "It's impossible to write GiriCutOff to the ECU (link error 5): its engine speed "
+                                   "no longer matches the ignition type");
+    EXPECT_EQ(ui.messages[0].caption, "Error");
+    // The others were kept in RPM.
+    EXPECT_EQ(EcuByte(223), 29);
+    EXPECT_EQ(EcuByte(204), 78);
+}
+
+TEST_F(TDeviceTest, SpeedSwitchedOffStaysOffAcrossIgnitionTypes)
+{
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_EQ(EcuByte(213), 0);
+    ASSERT_TRUE(Number("TIPO_ACCENSIONE").SetInt(3));
+    EXPECT_EQ(EcuByte(213), 0);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(TDeviceTest, OptionFlagsShowTheirFields)
 {
     ASSERT_TRUE(CreateConnected());

@@ -99,6 +99,10 @@ INSTANTIATE_TEST_SUITE_P(Items, RefresherSimulatorItemTest,
                          testing::Values(SimItemCase{"SpeedAxis", Array(5, 1), -1, 16, 5},
                                          SimItemCase{"MapRow", Array(5, 3), 2, 32 + 2 * 5, 5},
                                          SimItemCase{"MapElement", 3, 7, 32 + 7, 1},
+                                         // A row item as a map's row vector reads it: the
+                                         // library fills the whole row.
+                                         SimItemCase{"MapRowWithoutArrayBit", (5 << ECU_CODE_COUNT_SHIFT) | 3, 1,
+                                                     32 + 5, 5},
                                          SimItemCase{"CommandByte", 0, -1, 160, 1}),
                          CaseName());
 

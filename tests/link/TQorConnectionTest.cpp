@@ -219,6 +219,43 @@ TEST_F(ConnectionSimulatorTest, LoadsByDefaultNameAndDisconnectsOnUnload)
     EXPECT_EQ(states[1].lParam, 0) << "unloading a connected link disconnects it";
 }
 
+// A main window that ends its session when told the link went down.
+class TUnloadingWindow : public IMessageTarget {
+public:
+    explicit TUnloadingWindow(TQorConnection& connection) : connection_(connection) {}
+
+    LRESULT Perform(unsigned msg, WPARAM, LPARAM lParam) override
+    {
+        if (msg == WM_LINKSTATE && lParam == 0) {
+            ++linkDowns;
+            connection_.UnloadDll();
+        }
+        return 0;
+    }
+
+    int linkDowns = 0;
+
+private:
+    TQorConnection& connection_;
+};
+
+TEST_F(ConnectionSimulatorTest, UnloadCalledAgainByAWindowWhileItRunsUnloadsOnce)
+{
+    TQorConnection connection(nullptr);
+    TUnloadingWindow mainWindow(connection);
+    HostWindows::TRegistration registration("TFormMain", &mainWindow);
+    ASSERT_TRUE(connection.LoadDll()) << connection.LoadError();
+    ASSERT_TRUE(Connect(connection.Link()));
+
+    connection.UnloadDll();
+    EXPECT_GE(mainWindow.linkDowns, 1);
+    EXPECT_FALSE(connection.DllLoaded());
+    EXPECT_EQ(connection.Link(), nullptr);
+
+    ASSERT_TRUE(connection.LoadDll()) << "the library loads again afterwards";
+    EXPECT_TRUE(Connect(connection.Link()));
+}
+
 TEST_F(ConnectionSimulatorTest, RefusesTheSimulatorReportingAnOldVersion)
 {
     setenv("SERQOR_SIM_VERSION", "4.9.2.7", 1);

@@ -70,6 +70,29 @@ TEST_F(MatrixFixture, DimensionChangesAreAnnouncedAndOnlyColumnsReachTheDataCode
     EXPECT_EQ(matrix->GetMatrixType(), mtMatrix);
 }
 
+TEST_F(MatrixFixture, FreedStorageRefusesEveryFormUntilAllocatedAgain)
+{
+    Hold(4, 5, 1);
+    matrix->DeallocateMemory();
+    double rows[4][5] = {};
+    double* out[] = {rows[0], rows[1], rows[2], rows[3]};
+    const double* in[] = {rows[0], rows[1], rows[2], rows[3]};
+    double cell = -1;
+    EXPECT_FALSE(matrix->GetData(out));
+    EXPECT_FALSE(matrix->GetData(rows[3], 3));
+    EXPECT_FALSE(matrix->GetData(&cell, 3, 4));
+    EXPECT_EQ(cell, -1);
+    EXPECT_FALSE(matrix->SetData(in));
+    EXPECT_FALSE(matrix->SetData(rows[3], 3));
+    EXPECT_FALSE(matrix->SetData(7.0, 3, 4));
+    EXPECT_EQ(matrix->GetDefValue(3, 4), 0.0);
+    EXPECT_TRUE(matrix->Values().empty());
+
+    matrix->AllocateMemory();
+    EXPECT_TRUE(matrix->SetData(7.0, 3, 4)) << "no link: the cell is only stored";
+    EXPECT_EQ(matrix->Values()[19], 7);
+}
+
 TEST_F(MatrixFixture, ADimensionChangeClearsValuesAndDefaults)
 {
     Hold(2, 3, 1);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -469,6 +470,41 @@ TEST_F(NumberFile, RefusedValueTellsTheObservers)
     ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal.back(), Changed());
     EXPECT_EQ(control->Of(WM_DATACHANGED).size(), journal.size());
+}
+
+TEST_F(NumberFile, SentinelWithNoRowIsNoValue)
+{
+    MakeEmulationType(*number);
+    number->SetDisableLimits(true);
+    Hold(*number, 0x65);
+    for (const char* entry : {"-10000001", "-10000002"}) {
+        journal.clear();
+        ini.WriteString("CONFIGURAZIONE", "TEMPO DI SOVRAPPOSIZIONE", entry);
+        EXPECT_TRUE(number->ReadFromFile(&ini)) << entry;
+        // Nothing written: the held value stands, read again where a link is.
+        EXPECT_EQ(number->Value(), 0x65);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "BeforeSetData"), 0);
+    }
+    number->SetStoreUserValue(false);
+    ini.WriteString("CONFIGURAZIONE", "TEMPO DI SOVRAPPOSIZIONE", "-10000001");
+    EXPECT_TRUE(number->ReadFromFile(&ini));
+    EXPECT_EQ(number->Value(), 0x65);
+}
+
+TEST_F(NumberFile, SentinelOfAZeroDenominatorComesBackAsItsCount)
+{
+    // An engine speed of count 0 saves as the zero-denominator sentinel and
+    // loads back as count 0, as files of other programs expect.
+    TQorNumber speed(nullptr);
+    MakeEngineSpeed(speed);
+    speed.SetFileSection("CONFIGURAZIONE");
+    speed.SetFileKeyName("GIRI_SBANANATA");
+    speed.SetDisableLimits(true);
+    ASSERT_TRUE(speed.WriteToFile(&ini));
+    EXPECT_EQ(ini.ReadString("CONFIGURAZIONE", "GIRI_SBANANATA", ""), "-10000002");
+    Hold(speed, 39);
+    EXPECT_TRUE(speed.ReadFromFile(&ini));
+    EXPECT_EQ(speed.Value(), 0);
 }
 
 TEST_F(NumberFile, ReadOnlyNumberRefusesTheEntry)

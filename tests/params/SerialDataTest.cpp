@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -203,6 +204,43 @@ TEST(SerialData, LimitsTakeEitherOrderWhileLoading)
     EXPECT_EQ(n.ValueMin(), 5);
     EXPECT_EQ(n.ValueMax(), 2);
 }
+
+struct TLimitCase {
+    const char* name;
+    double min;
+    double max;
+    bool minFirst;
+    double expectedMin;
+    double expectedMax;
+};
+
+class LimitSetters : public testing::TestWithParam<TLimitCase> {};
+
+// From limits 50..150, one limit is moved onto or across the other.
+TEST_P(LimitSetters, MeetButNeverCross)
+{
+    TQorNumber n(nullptr);
+    n.SetMaxValue(150);
+    n.SetMinValue(50);
+    if (GetParam().minFirst) {
+        n.SetMinValue(GetParam().min);
+        n.SetMaxValue(GetParam().max);
+    } else {
+        n.SetMaxValue(GetParam().max);
+        n.SetMinValue(GetParam().min);
+    }
+    EXPECT_EQ(n.ValueMin(), GetParam().expectedMin);
+    EXPECT_EQ(n.ValueMax(), GetParam().expectedMax);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, LimitSetters,
+                         testing::Values(TLimitCase{"MinimumOntoMaximum", 150, 150, true, 150, 150},
+                                         TLimitCase{"MaximumOntoMinimum", 50, 50, false, 50, 50},
+                                         TLimitCase{"MinimumAcrossMaximum", 151, 150, true, 50, 150},
+                                         TLimitCase{"MaximumAcrossMinimum", 50, 49, false, 50, 150},
+                                         TLimitCase{"BothToOneValueMaximumFirst", 100, 100, false, 100, 100},
+                                         TLimitCase{"BothToOneValueMinimumFirst", 100, 100, true, 100, 100}),
+                         [](const testing::TestParamInfo<TLimitCase>& c) { return std::string(c.param.name); });
 
 TEST(SerialData, IndexOutsideOneToFourIsIgnored)
 {

@@ -179,6 +179,49 @@ TEST_F(FormStreaming, PropertiesApplyInDeclarationOrder)
     EXPECT_EQ(n->ValueMax(), 10.0);
 }
 
+struct TMaskCase {
+    const char* name;
+    int length;
+    int mask;
+    bool written; // the mask appears in the form
+};
+
+class MaskThroughForms : public FormStreaming, public testing::WithParamInterface<TMaskCase> {};
+
+TEST_P(MaskThroughForms, SurvivesTheTextAndTheBinaryForm)
+{
+    auto* n = MakeOwned<TQorNumber>(&root);
+    n->SetName("N");
+    root.SetName("Module");
+    n->SetDataLength(GetParam().length);
+    n->SetDataMask(GetParam().mask);
+    ASSERT_EQ(n->DataMask(), GetParam().mask);
+
+    const std::string text = SaveText(root);
+    EXPECT_EQ(text.find("DataMask = " + std::to_string(GetParam().mask) + "\n") != std::string::npos,
+              GetParam().written)
+        << text;
+    TComponent fromText(nullptr);
+    ASSERT_TRUE(LoadText(text, fromText)) << error;
+    EXPECT_EQ(Find<TQorNumber>(fromText, "N")->DataMask(), GetParam().mask);
+    EXPECT_EQ(Find<TQorNumber>(fromText, "N")->DataLength(), GetParam().length);
+
+    std::vector<std::uint8_t> data;
+    ASSERT_TRUE(SaveBinaryForm(root, classes, data, error)) << error;
+    TComponent fromBinary(nullptr);
+    ASSERT_TRUE(LoadBinaryForm(data, fromBinary, classes, nullptr, error)) << error;
+    EXPECT_EQ(Find<TQorNumber>(fromBinary, "N")->DataMask(), GetParam().mask);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, MaskThroughForms,
+                         testing::Values(TMaskCase{"OneByteFull", 1, 0xFF, false},
+                                         TMaskCase{"OneBytePartial", 1, 0x60, true},
+                                         TMaskCase{"TwoBytesFull", 2, 0xFFFF, true},
+                                         TMaskCase{"TwoBytesLowByte", 2, 0xFF, true},
+                                         TMaskCase{"TwoBytesHighByte", 2, 0xFF00, true},
+                                         TMaskCase{"TwoBytesNone", 2, 0, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(FormStreaming, AnEmptyTableStaysAbsent)
 {
     ASSERT_TRUE(LoadText("object M: TComponent\n"

@@ -198,6 +198,60 @@ TEST(EncryptedFile, MissingOrUnreadableContainerIsRefused)
     EXPECT_EQ(block.Text(), "kept");
 }
 
+TEST(EncryptedFile, ReasonsNameTheFile)
+{
+    TTempDir dir;
+    TTextBlock block;
+    std::string why;
+    EXPECT_FALSE(ReadEncryptedFile(dir / "missing.omx", block, &why));
+    EXPECT_EQ(why, "cannot open \"" + (dir / "missing.omx").string() + "\": No such file or directory");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadEncryptedFile(dir / "pipe", block, &why));
+    EXPECT_EQ(why, "\"" + (dir / "pipe").string() + "\" is not a regular file");
+    WriteAll(dir / "short.omx", "ENCRYPTED_FILE_V_01.01");
+    EXPECT_FALSE(ReadEncryptedFile(dir / "short.omx", block, &why));
+    EXPECT_EQ(why, "\"" + (dir / "short.omx").string() + "\" is too short for a configuration file");
+}
+
+// The largest container read is 1 MiB; a larger file is refused by its size,
+// however large, before a byte of it is read or a block allocated for it.
+TEST(EncryptedFile, ContainerAboveTheLimitIsRefusedByItsSize)
+{
+    TTempDir dir;
+    const std::string text = SampleText(ContainerMaxFileSize - ContainerPrefixSize);
+    WriteAll(dir / "plain.ini", text);
+    ASSERT_TRUE(WriteEncryptedFile(dir / "plain.ini", dir / "largest.omx"));
+    ASSERT_EQ(fs::file_size(dir / "largest.omx"), ContainerMaxFileSize);
+    TTextBlock block;
+    ASSERT_TRUE(ReadEncryptedFile(dir / "largest.omx", block));
+    EXPECT_EQ(std::string(block.Text()), text);
+
+    for (const std::uintmax_t size : {ContainerMaxFileSize + 1, std::uintmax_t{3} << 30}) {
+        fs::copy_file(dir / "largest.omx", dir / "larger.omx", fs::copy_options::overwrite_existing);
+        fs::resize_file(dir / "larger.omx", size);
+        block = TTextBlock::WithText("kept", false);
+        std::string why;
+        EXPECT_FALSE(ReadEncryptedFile(dir / "larger.omx", block, &why)) << size;
+        EXPECT_EQ(why, "\"" + (dir / "larger.omx").string() + "\" is " + std::to_string(size)
+                           + " bytes long, too large for a configuration file (at most 1 MiB)");
+        EXPECT_EQ(block.Text(), "kept");
+    }
+}
+
+TEST(EncryptedFile, TargetThatMustNotBeReplacedIsRefusedWithItsReason)
+{
+    TTempDir dir;
+    WriteAll(dir / "plain.ini", "[S]\r\nk=1\r\n");
+    WriteAll(dir / "out.omx", "previous");
+    fs::permissions(dir / "out.omx", fs::perms::owner_read);
+    std::string why;
+    EXPECT_FALSE(WriteEncryptedFile(dir / "plain.ini", dir / "out.omx", &why));
+    EXPECT_EQ(why, "\"" + (dir / "out.omx").string() + "\" is read-only");
+    EXPECT_EQ(ReadAll(dir / "out.omx"), "previous");
+    EXPECT_FALSE(WriteEncryptedFile(dir / "missing.ini", dir / "new.omx", &why));
+    EXPECT_EQ(why, "cannot open \"" + (dir / "missing.ini").string() + "\": No such file or directory");
+}
+
 // A kernel attribute file announces a size of a page and then ends early.
 TEST(EncryptedFile, ContainerEndingBeforeItsSizeIsRefused)
 {

@@ -1,3 +1,4 @@
+#include "platform/TAtomicFileWriter.h"
 #include "storage/TQorRegistryData.h"
 
 #include "storage/TSettingsStore.h"
@@ -91,6 +92,24 @@ TEST_F(RegistryDataTest, ThePickedLanguageSurvivesTheNextStart)
     auto next = LanguageSettings();
     EXPECT_TRUE(next->LoadData());
     EXPECT_EQ(next->GetIntData("Language"), 3);
+}
+
+TEST_F(RegistryDataTest, SavingReplacesTheFileOnceForAllTheSettings)
+{
+    auto data = LanguageSettings();
+    data->SetStringDataList({"Port=COM1", "Mode=fast"});
+    data->SetIntegerDataList({"Language=2", "Retries=4"});
+    ASSERT_FALSE(data->LoadData());
+    data->SetIntData("Language", 3);
+    // Opening, writing, flushing and renaming are four steps: a fifth would
+    // be a second replacement of the file.
+    FailFileWriteStep(5);
+    const bool saved = data->SaveData();
+    FailFileWriteStep(0);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(StoredInteger("Language"), 3);
+    EXPECT_EQ(StoredInteger("Retries"), 0);
+    EXPECT_EQ(StoredString("Mode"), "");
 }
 
 TEST_F(RegistryDataTest, MissingValuesComeFromTheEvents)

@@ -1,9 +1,13 @@
 #include "storage/TSettingsStore.h"
 
+#include "platform/TAtomicFileWriter.h"
+
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <csignal>
@@ -11,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -189,17 +194,58 @@ TEST_F(SettingsStoreTest, ValueNamesIgnoreCaseAndAWriteReplacesTheValue)
     EXPECT_EQ(ReadFile(store.KeyFile(Key)).find("LANGUAGE"), std::string::npos);
 }
 
+// The key's file and the lock file beside it.
+std::set<fs::path> KeyFiles(const TSettingsStore& store)
+{
+    fs::path lock = store.KeyFile(Key);
+    lock += ".lock";
+    return {store.KeyFile(Key), lock};
+}
+
+std::set<fs::path> Entries(const fs::path& folder)
+{
+    std::set<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(folder))
+        entries.insert(entry.path());
+    return entries;
+}
+
 TEST_F(SettingsStoreTest, ReplacingTheFileLeavesNoTemporaryFiles)
 {
     ASSERT_TRUE(store.OpenKey(Key, true));
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(store.WriteInteger("Language", i));
-    int files = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        EXPECT_EQ(entry.path(), store.KeyFile(Key));
-        ++files;
-    }
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(Entries(folder), KeyFiles(store));
+}
+
+TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceKeepEveryValue)
+{
+    ASSERT_TRUE(store.OpenKey(Key, true));
+    constexpr int PerProcess = 100;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    const std::string prefix = child == 0 ? "Child" : "Parent";
+    TSettingsStore mine(folder);
+    bool written = mine.OpenKey(Key, false);
+    for (int i = 0; i < PerProcess && written; ++i)
+        written = mine.WriteInteger(prefix + std::to_string(i), i);
+    if (child == 0)
+        _exit(written ? 0 : 1);
+
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the other process's writes";
+    EXPECT_TRUE(written);
+    int lost = 0;
+    for (const char* name : {"Parent", "Child"})
+        for (int i = 0; i < PerProcess; ++i) {
+            std::int32_t value = -1;
+            if (!store.ReadInteger(name + std::to_string(i), value) || value != i)
+                ++lost;
+        }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(Entries(folder), KeyFiles(store));
 }
 
 TEST_F(SettingsStoreTest, DeleteValueRemovesOnlyThatValue)
@@ -324,7 +370,45 @@ TEST_F(SettingsStoreTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
 
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadFile(store.KeyFile(Key)), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(Entries(folder), KeyFiles(store));
+}
+
+TEST_F(SettingsStoreTest, SeveralValuesAreWrittenInOneReplacement)
+{
+    ASSERT_TRUE(store.OpenKey(Key, true));
+    // Opening, writing, flushing and renaming are four steps: a fifth would
+    // be a second replacement.
+    FailFileWriteStep(5);
+    const bool written = store.WriteValues({{"Language", 3}, {"Port", std::string("USB")}, {"Retries", 2}});
+    FailFileWriteStep(0);
+    ASSERT_TRUE(written);
+    std::int32_t number = 0;
+    std::string text;
+    EXPECT_TRUE(store.ReadInteger("Language", number));
+    EXPECT_EQ(number, 3);
+    EXPECT_TRUE(store.ReadString("Port", text));
+    EXPECT_EQ(text, "USB");
+}
+
+TEST_F(SettingsStoreTest, AWriteThatChangesNothingLeavesTheFileAlone)
+{
+    ASSERT_TRUE(store.OpenKey(Key, true));
+    ASSERT_TRUE(store.WriteInteger("Language", 3));
+    FailFileWriteStep(1);
+    const bool written = store.WriteInteger("Language", 3);
+    FailFileWriteStep(0);
+    EXPECT_TRUE(written);
+}
+
+TEST_F(SettingsStoreTest, AReadOnlyKeyFileIsNotReplaced)
+{
+    ASSERT_TRUE(store.OpenKey(Key, true));
+    ASSERT_TRUE(store.WriteInteger("Language", 3));
+    fs::permissions(store.KeyFile(Key), fs::perms::owner_read);
+    EXPECT_FALSE(store.WriteInteger("Language", 4));
+    std::int32_t number = 0;
+    EXPECT_TRUE(store.ReadInteger("Language", number));
+    EXPECT_EQ(number, 3);
 }
 
 } // namespace

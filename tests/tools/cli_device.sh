@@ -59,7 +59,9 @@ expect 0 "$cli" save "$work/a.omx"
 expect 0 "$cli" read --format ini
 cp "$work/out" "$work/saved.ini"
 expect 0 "$cli" decrypt "$work/a.omx"
-cmp -s "$work/out" "$work/saved.ini" || fail "the saved file does not hold what read --format ini prints"
+# The file keeps its CR LF; read prints this platform's line ends.
+grep -q $'\r' "$work/saved.ini" && fail "read --format ini printed CR LF line ends"
+tr -d '\r' <"$work/out" | cmp -s - "$work/saved.ini" || fail "the saved file does not hold what read --format ini prints"
 expect 0 "$cli" set TIPO_ACCENSIONE=0 TEMPO_SOVRAPPOSIZIONE=0.2 GiriCutOff=3000
 expect 0 "$cli" load "$work/a.omx"
 expect 0 "$cli" read --format ini
@@ -97,11 +99,116 @@ expect 0 "$cli" peek 207
 [ "$(cat "$work/out")" = 240 ] || fail "after erase byte 207 is $(cat "$work/out"), expected 240"
 SERQOR_SIM_FAULTS='write@161' expect 1 "$cli" erase --yes
 
+# Codes with no value print as n/a (JSON null); list items show their text.
+expect 0 "$cli" --lang 1 read
+grep -Eq '^GiriSbananata +n/a +0$' "$work/out" || fail "read table sentinel: $(grep GiriSbananata "$work/out")"
+grep -Eq '^TIPO_EMULAZIONE +1 \(Square Wave\) +68$' "$work/out" || fail "read table item: $(grep TIPO_EMULAZIONE "$work/out")"
+expect 0 "$cli" read --format json
+grep -qF '"key": "GIRI_SBANANATA", "value": null,' "$work/out" || fail "read json sentinel: $(grep GIRI_SBANANATA "$work/out")"
+expect 0 "$cli" get GiriSbananata
+[ "$(value GiriSbananata)" = n/a ] || fail "get sentinel: $(cat "$work/out")"
+
+# An ECU holding codes outside its tables saves and loads back with no error.
+expect 0 "$cli" poke 226 255
+expect 0 "$cli" save "$work/blank.omx"
+expect 0 "$cli" poke 216 50
+expect 0 "$cli" load "$work/blank.omx"
+[ -s "$work/err" ] && fail "loading a saved file complained: $(cat "$work/err")"
+expect 0 "$cli" peek 226
+[ "$(cat "$work/out")" = 255 ] || fail "the switch type without a value was changed to $(cat "$work/out")"
+expect 0 "$cli" get TIPO_COMMUTATORE TEMPO_SOVRAPPOSIZIONE
+[ "$(value TIPO_COMMUTATORE)" = n/a ] && [ "$(value TEMPO_SOVRAPPOSIZIONE)" = 0.4 ] || fail "after the blank load: $(cat "$work/out")"
+expect 0 "$cli" poke 226 5
+
+# Command rows and values outside a list are refused before anything is written.
+expect 0 "$cli" peek 163
+ignition=$(cat "$work/out")
+expect 2 "$cli" --lang 1 set TIPO_ACCENSIONE=9
+grep -q '6  3 Cylinders' "$work/err" || fail "refused item lists no items: $(cat "$work/err")"
+for command in CHECKUP=8 RIPROGRAMMAZIONE=240; do
+    expect 2 "$cli" set "$command"
+    grep -q "erase --yes" "$work/err" || fail "set $command: $(cat "$work/err")"
+done
+expect 0 "$cli" peek 163
+[ "$(cat "$work/out")" = "$ignition" ] || fail "a refused set changed byte 163"
+expect 0 "$cli" set TEMPO_SOVRAPPOSIZIONE=7
+grep -q 'note: TEMPO_SOVRAPPOSIZIONE takes 0 to 1 s: 1 is written instead of 7' "$work/err" || fail "clamp note: $(cat "$work/err")"
+expect 0 "$cli" set TEMPO_SOVRAPPOSIZIONE=0.6
+
+# A write made by a rule that fails is reported, naming the row.
+expect 0 "$cli" set TIPO_ACCENSIONE=0 GiriCutOff=2500
+SERQOR_SIM_FAULTS='write@204' expect 1 "$cli" --lang 1 set TIPO_ACCENSIONE=3
+grep -q "It's impossible to write GiriCutOff to the ECU (link error 5)" "$work/err" || fail "rule write: $(cat "$work/err")"
+expect 0 "$cli" set TIPO_ACCENSIONE=0 GiriCutOff=1500
+
+# A file holding the erase command loads without erasing.
+expect 0 "$cli" save "$work/a.omx"
+expect 0 "$cli" decrypt "$work/a.omx"
+sed 's/^CHECKUP=0/CHECKUP=8/' "$work/out" >"$work/erase.ini"
+expect 0 "$cli" encrypt "$work/erase.ini" "$work/erase.omx"
+expect 0 "$cli" poke 100 85
+expect 0 "$cli" load "$work/erase.omx"
+expect 0 "$cli" peek 100
+[ "$(cat "$work/out")" = 85 ] || fail "loading CHECKUP=8 erased the ECU"
+
+# A link lost while reading: status 1, the reason, and the old file kept.
+cp "$work/a.omx" "$work/keep.omx"
+SERQOR_SIM_FAULTS='drop:10' expect 1 "$cli" save "$work/a.omx"
+grep -q 'the link to the ECU was lost while reading the configuration' "$work/err" || fail "drop at save: $(cat "$work/err")"
+cmp -s "$work/a.omx" "$work/keep.omx" || fail "a save after a lost link replaced the file"
+SERQOR_SIM_FAULTS='drop:10' expect 1 "$cli" read
+SERQOR_SIM_FAULTS='drop:40' expect 1 "$cli" --lang 1 load "$work/a.omx"
+grep -q 'The link to the ECU was lost while loading' "$work/err" || fail "drop at load: $(cat "$work/err")"
+SERQOR_SIM_FAULTS='write@216' expect 1 "$cli" --lang 1 load "$work/a.omx"
+grep -q "It's impossible to write TEMPO_SOVRAPPOSIZIONE to the ECU (link error 5)" "$work/err" || fail "refused write at load: $(cat "$work/err")"
+expect 0 "$cli" load "$work/a.omx"
+
+# File errors come before connecting (no ECU answers here), with the path and the reason.
+for args in "load $work/none.omx" "load $work" "save $work/no-folder/x.omx" "save $work" "show $work/none.omx"; do
+    # shellcheck disable=SC2086
+    SERQOR_SIM_FAULTS=ident expect 1 "$cli" $args
+    grep -q "C01" "$work/err" && fail "'$args' connected before checking its file"
+    grep -qF "\"${args#* }" "$work/err" || fail "'$args' does not name its file: $(cat "$work/err")"
+done
+SERQOR_SIM_FAULTS=ident expect 1 "$cli" load ""
+grep -q 'the file name is empty' "$work/err" || fail "empty name: $(cat "$work/err")"
+
+# show: a file's parameters without an ECU.
+SERQOR_SIM_FAULTS=ident expect 0 "$cli" --lang 1 show "$work/a.omx"
+grep -Eq '^GiriCutOff +GIRI CUTOFF +1500 +RPM$' "$work/out" || fail "show: $(grep GiriCutOff "$work/out")"
+grep -Eq '^TIPO_ACCENSIONE +TIPO ACCENSIONE +0 \(4 Cylinders\) *$' "$work/out" || fail "show item: $(grep TIPO_ACCENSIONE "$work/out")"
+SERQOR_SIM_FAULTS=ident expect 0 "$cli" show "$work/partial.omx"
+grep -Eq '^GiriCutOff +GIRI CUTOFF +missing' "$work/out" || fail "show missing key: $(grep GiriCutOff "$work/out")"
+
+# get goes on past a parameter it cannot read, naming each once.
+SERQOR_SIM_FAULTS='read@204' expect 1 "$cli" get GiriCutOff TEMPO_SOVRAPPOSIZIONE GiriCutOff
+[ "$(cat "$work/out")" = "TEMPO_SOVRAPPOSIZIONE=0.6" ] || fail "get past a failed read: $(cat "$work/out")"
+[ "$(grep -c 'GiriCutOff (link error 4)' "$work/err")" -eq 1 ] || fail "failed read listed: $(cat "$work/err")"
+
+# Live values with their units.
+expect 0 "$cli" live --count 1 --units
+head -n1 "$work/out" | grep -qF 'VAL_GIRI [RPM],VALORE_LAMBDA [V]' || fail "live --units: $(head -n1 "$work/out")"
+grep -qF 'VAL_TEMPERATURA [°C]' "$work/out" || fail "live --units: $(head -n1 "$work/out")"
+
+# --help shows every option, after a command too.
+expect 0 "$cli" read --help
+for option in --link --lang --format --count --units --yes "show FILE"; do
+    grep -q -- "$option" "$work/out" || fail "--help does not show $option"
+done
+
 # Connection failures: the system's C01 message in the language asked for.
 SERQOR_SIM_IDENT=0324000000000000 expect 1 "$cli" --lang 1 read
 grep -q '(ERR.CODE: C01)' "$work/err" || fail "refused ECU: $(cat "$work/err")"
+grep -q "identification 03 24 00 00 00 00 00 00 is not one this tool configures" "$work/err" \
+    || fail "no reason after C01: $(cat "$work/err")"
 expect 1 "$cli" --link NoSuchLink.dll get GiriCutOff
 grep -q '(ERR.CODE: C01)' "$work/err" || fail "missing library: $(cat "$work/err")"
 expect 2 "$cli" --lang 9 read
+
+# Without the language library the messages are the built-in English ones.
+mkdir "$work/alone"
+cp "$cli" "$work/alone/"
+expect 1 "$work/alone/$(basename "$cli")" --link NoSuchLink.dll read
+grep -q 'Unable to connect to the ECU.' "$work/err" || fail "no built-in text: $(cat "$work/err")"
 
 exit $failed

@@ -15,6 +15,7 @@ int RunGet(const Options& options, const Args& args);
 int RunSet(const Options& options, const Args& args);
 int RunSave(const Options& options, const Args& args);
 int RunLoad(const Options& options, const Args& args);
+int RunShow(const Options& options, const Args& args);
 int RunLive(const Options& options, const Args& args);
 int RunErase(const Options& options, const Args& args);
 

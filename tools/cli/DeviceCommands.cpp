@@ -1,67 +1,43 @@
 // Commands that work on the whole device through the parameter table, with
 // its rules and messages, as the configuration program does: read, get, set,
-// save, load, live, erase.
+// save, load, live, erase; and show, which reads a file with the table's
+// names and units but no ECU.
+#include "device/DeviceVocabulary.h"
 #include "device/TSerialDataModule.h"
 #include "link/EcuLink.h"
 #include "link/TDataRefresher.h"
 #include "link/TQorConnection.h"
+#include "params/Conversion.h"
 #include "params/TQorNumber.h"
 #include "params/TQorPacketData.h"
 #include "platform/Clock.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/MessageTarget.h"
+#include "storage/EncryptedFile.h"
 #include "storage/TCustomIniFile.h"
 #include "storage/TMemIniData.h"
 #include "tools/cli/Commands.h"
-#include "tools/cli/TTerminalUserInterface.h"
-#include "i18n/TTranslator.h"
+#include "tools/cli/FileChecks.h"
+#include "tools/cli/ParameterText.h"
+#include "tools/cli/TDeviceSession.h"
 
 #include <algorithm>
-#include <charconv>
 #include <csignal>
 #include <filesystem>
 #include <functional>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <mutex>
-#include <sstream>
+#include <optional>
 #include <vector>
 
 namespace Cli {
 namespace {
 
-// Interface texts of the connection failure.
-constexpr int TextProgramTitle = 1;
-constexpr int TextConnectFailed = 16;
-constexpr int TextConnectAdvice = 17;
-
-// The erase command byte and what the ECU takes as "erase".
-constexpr const char* EraseCommandRow = "CHECKUP";
-constexpr int EraseCommand = 8;
-constexpr std::uint32_t EraseSettleMs = 1000;
-
 // How often `live` asks for a fresh packet, as the configuration window's live values do.
 constexpr int LiveIntervalMs = 100;
 // `live` gives up when no packet arrived for this long while the link is up.
 constexpr std::uint32_t LiveSilenceMs = 3000;
-
-// Numbers for scripts: 15 significant digits, as configuration files hold
-// them, with '.' whatever the locale.
-std::string FormatNumber(double value)
-{
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
-}
-
-// `text` followed by blanks up to `width` characters (not bytes: units such as "°C").
-std::string Padded(const std::string& text, std::size_t width)
-{
-    const auto characters = static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-    return text + std::string(width > characters ? width - characters : 1, ' ');
-}
 
 // "." or "," as the decimal separator, finite numbers only.
 std::optional<double> ParseNumber(std::string_view text)
@@ -72,143 +48,33 @@ std::optional<double> ParseNumber(std::string_view text)
     return value;
 }
 
-std::string JsonString(std::string_view text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
-// The parameter table with the terminal as its user interface, in the
-// language asked for, connected on demand and closed with the session.
-class TDeviceSession {
-public:
-    explicit TDeviceSession(const Options& options) : options_(options) {}
-
-    // ExitOk, or the status of a failure already reported.
-    int Open()
-    {
-        std::string error;
-        module_ = TSerialDataModule::Create(options_.linkName.value_or(""), error);
-        if (!module_)
-            return Fail("cannot build the parameter table: " + error);
-        module_->LoadStoredLanguage();
-        // The configuration program keeps failed reads of single parameters
-        // quiet; a script must not take a value the ECU never gave for real.
-        for (TQorNumber* number : Parameters())
-            number->OnError = [this](TComponent* sender, int errorCode, bool writing) {
-                if (!writing)
-                    failedReads_.push_back(sender->Name() + " (link error " + std::to_string(errorCode) + ")");
-            };
-        if (options_.language) {
-            TTranslator& translator = module_->Translator();
-            if (*options_.language >= translator.LanguageCount())
-                return UsageError("--lang takes a language from 0 to "
-                                  + std::to_string(translator.LanguageCount() - 1));
-            translator.SetLanguage(*options_.language);
-        }
-        return ExitOk;
-    }
-
-    // Connects and reads the whole configuration; the connection-failure
-    // message, or the parameters that could not be read, otherwise.
-    int Connect()
-    {
-        if (module_->ConnectEcu(TSerialDataModule::UsbPort, 0)) {
-            if (failedReads_.empty())
-                return ExitOk;
-            std::string names;
-            for (const std::string& name : failedReads_)
-                names += "\n  " + name;
-            return Fail("cannot read from the ECU:" + names);
-        }
-        TSerialDataModule& m = *module_;
-        UserInterface().ShowMessage(m.Text(TextConnectFailed) + "\n" + m.Text(TextConnectAdvice)
-                                        + "\n(ERR.CODE: C01)",
-                                    m.Text(TextProgramTitle), TMessageIcon::Error);
-        const std::string& reason = m.QorConnection().LoadError();
-        if (!reason.empty())
-            std::cerr << "vqp418-cli: " << m.QorConnection().DllName() << ": " << reason << '\n';
-        return ExitFailed;
-    }
-
-    int OpenAndConnect()
-    {
-        const int status = Open();
-        return status == ExitOk ? Connect() : status;
-    }
-
-    TSerialDataModule& Module() { return *module_; }
-
-    // The device parameters (not the live values), in table order.
-    std::vector<TQorNumber*> Parameters() const
-    {
-        std::vector<TQorNumber*> numbers;
-        for (int i = 0; i < module_->ComponentCount(); ++i)
-            if (auto* number = dynamic_cast<TQorNumber*>(module_->Components(i)))
-                numbers.push_back(number);
-        return numbers;
-    }
-
-    // A device parameter by name, or a usage error naming what is wrong.
-    TQorNumber* Parameter(std::string_view name, int& status) const
-    {
-        if (TQorNumber* number = module_->Number(name))
-            return number;
-        status = module_->LiveValue(name)
-            ? UsageError(std::string(name) + " is a live value; watch it with 'live'")
-            : UsageError("no device parameter is called " + std::string(name));
-        return nullptr;
-    }
-
-private:
-    const Options& options_;
-    TTerminalUserInterfaceScope ui_;
-    // Declared before the table, whose rows report into it until they go.
-    std::vector<std::string> failedReads_;
-    std::unique_ptr<TSerialDataModule> module_;
-};
-
 void PrintValues(const std::vector<TQorNumber*>& numbers)
 {
     for (TQorNumber* number : numbers)
-        std::cout << number->Name() << '=' << FormatNumber(number->GetDouble()) << '\n';
+        std::cout << number->Name() << '=' << ValueText(number->GetDouble()) << '\n';
 }
 
-void PrintTable(const std::vector<TQorNumber*>& numbers)
+void PrintTable(const TSerialDataModule& table, const std::vector<TQorNumber*>& numbers)
 {
-    std::cout << Padded("NAME", 28) << Padded("VALUE", 16) << "RAW\n";
+    std::cout << Padded("NAME", 28) << Padded("VALUE", 24) << "RAW\n";
     for (TQorNumber* number : numbers) {
-        std::string value = FormatNumber(number->GetDouble());
-        if (!number->MeasureUnit().empty())
+        const double user = number->GetDouble();
+        std::string value = ValueWithItem(table, *number, user);
+        if (!number->MeasureUnit().empty() && !IsConversionSentinelValue(user))
             value += " " + number->MeasureUnit();
-        std::cout << Padded(number->Name(), 28) << Padded(value, 16) << number->Value() << '\n';
+        std::cout << Padded(number->Name(), 28) << Padded(value, 24) << number->Value() << '\n';
     }
 }
 
+// The text a configuration file holds, with this platform's line ends.
 void PrintIni(const std::vector<TQorNumber*>& numbers)
 {
     TTextBlock block;
     TMemIniData ini(block);
     for (TQorNumber* number : numbers)
         number->WriteToFile(&ini);
-    ini.UpdateFile();
-    std::cout << block.Text();
+    for (const std::string& line : ini.GetStrings())
+        std::cout << line << '\n';
 }
 
 void PrintJson(const std::vector<TQorNumber*>& numbers)
@@ -216,8 +82,10 @@ void PrintJson(const std::vector<TQorNumber*>& numbers)
     std::cout << "[\n";
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         TQorNumber* n = numbers[i];
+        const double user = n->GetDouble();
         std::cout << "  {\"name\": " << JsonString(n->Name()) << ", \"section\": " << JsonString(n->FileSection())
-                  << ", \"key\": " << JsonString(n->FileKeyName()) << ", \"value\": " << FormatNumber(n->GetDouble())
+                  << ", \"key\": " << JsonString(n->FileKeyName())
+                  << ", \"value\": " << (IsConversionSentinelValue(user) ? "null" : FormatNumber(user))
                   << ", \"unit\": " << JsonString(n->MeasureUnit()) << ", \"raw\": " << n->Value() << '}'
                   << (i + 1 < numbers.size() ? ",\n" : "\n");
     }
@@ -239,20 +107,28 @@ private:
     std::function<void()> onPacket_;
 };
 
-// save and load: connect, stop the refresher as the main window's file
-// commands do, then the routine, which reports its own failures.
+// save and load: the file checked first, then connect, stop the refresher
+// as the main window's file commands do, then the routine, which reports
+// its own failures.
 int RunFileCommand(const Options& options, const Args& args, const std::string& verb,
+                   std::string (*fileProblem)(const std::string&),
                    bool (TSerialDataModule::*routine)(const std::filesystem::path&))
 {
     if (args.size() != 1)
         return UsageError(verb + " takes one file name");
+    const std::string file(args[0]);
+    if (const std::string problem = fileProblem(file); !problem.empty())
+        return Fail("cannot " + verb + ": " + problem);
     TDeviceSession session(options);
     if (const int status = session.OpenAndConnect(); status != ExitOk)
+        return status;
+    if (const int status = session.RequireEveryRead(); status != ExitOk)
         return status;
     TSerialDataModule& module = session.Module();
     if (!module.SuspendRefresher())
         return ExitFailed;
-    return (module.*routine)(std::string(args[0])) ? ExitOk : ExitFailed;
+    const bool done = (module.*routine)(file);
+    return done && !session.AnyWriteFailed() ? ExitOk : ExitFailed;
 }
 
 volatile std::sig_atomic_t interrupted = 0;
@@ -280,9 +156,11 @@ int RunRead(const Options& options, const Args& args)
     TDeviceSession session(options);
     if (const int status = session.OpenAndConnect(); status != ExitOk)
         return status;
+    if (const int status = session.RequireEveryRead(); status != ExitOk)
+        return status;
     const auto numbers = session.Parameters();
     if (format == "table")
-        PrintTable(numbers);
+        PrintTable(session.Module(), numbers);
     else if (format == "ini")
         PrintIni(numbers);
     else
@@ -303,12 +181,25 @@ int RunGet(const Options& options, const Args& args)
         TQorNumber* number = session.Parameter(name, status);
         if (!number)
             return status;
-        numbers.push_back(number);
+        if (std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+            numbers.push_back(number);
     }
     if (const int status = session.Connect(); status != ExitOk)
         return status;
-    PrintValues(numbers);
-    return ExitOk;
+    // A parameter the ECU would not give is reported, not printed with an
+    // old value; the others are printed all the same.
+    std::vector<TQorNumber*> read;
+    std::string failed;
+    for (TQorNumber* number : numbers) {
+        if (!session.ReadFailed(*number))
+            number->GetDouble();
+        if (session.ReadFailed(*number))
+            failed += "\n  " + session.ReadFailure(*number);
+        else
+            read.push_back(number);
+    }
+    PrintValues(read);
+    return failed.empty() ? ExitOk : Fail("cannot read from the ECU:" + failed);
 }
 
 int RunSet(const Options& options, const Args& args)
@@ -318,6 +209,7 @@ int RunSet(const Options& options, const Args& args)
     TDeviceSession session(options);
     if (const int status = session.Open(); status != ExitOk)
         return status;
+    TSerialDataModule& module = session.Module();
     std::vector<std::pair<TQorNumber*, double>> changes;
     for (std::string_view arg : args) {
         const std::size_t equals = arg.find('=');
@@ -330,44 +222,94 @@ int RunSet(const Options& options, const Args& args)
         const auto value = ParseNumber(arg.substr(equals + 1));
         if (!value)
             return UsageError("the value of " + number->Name() + " must be a number");
+        if (const std::string refusal = module.RefusalOf(*number, *value); !refusal.empty())
+            return UsageError(refusal
+                              + (IsCommandRow(number->Name())
+                                     ? "; to restore the factory configuration use 'vqp418-cli erase --yes'"
+                                     : ""));
         changes.emplace_back(number, *value);
     }
     if (const int status = session.Connect(); status != ExitOk)
         return status;
+    // The rules convert what they keep by values read at the connect.
+    if (const int status = session.RequireEveryRead(); status != ExitOk)
+        return status;
     int result = ExitOk;
     std::vector<TQorNumber*> numbers;
     for (auto [number, value] : changes) {
-        // Written as a control commits it: limits, the masked merge, the rules.
+        if (const std::string note = ClampNote(*number, value); !note.empty())
+            std::cerr << "vqp418-cli: note: " << note << '\n';
+        // Written as a control commits it: limits, the masked merge, the
+        // rules, which report their own failed writes.
         if (!number->SetData(value))
             result = Fail("cannot set " + number->Name() + " to " + FormatNumber(value)
-                          + (number->ReadOnly() ? ": it is read-only" : ""));
+                          + (number->ReadOnly() ? ": it is read-only" : module.LinkFailureText()));
         numbers.push_back(number);
     }
+    if (session.AnyWriteFailed())
+        result = ExitFailed;
     PrintValues(numbers);
     return result;
 }
 
 int RunSave(const Options& options, const Args& args)
 {
-    return RunFileCommand(options, args, "save", &TSerialDataModule::SaveConfiguration);
+    return RunFileCommand(options, args, "save", &TargetFileProblem, &TSerialDataModule::SaveConfiguration);
 }
 
 int RunLoad(const Options& options, const Args& args)
 {
-    return RunFileCommand(options, args, "load", &TSerialDataModule::LoadConfiguration);
+    return RunFileCommand(options, args, "load", &SourceFileProblem, &TSerialDataModule::LoadConfiguration);
+}
+
+int RunShow(const Options& options, const Args& args)
+{
+    if (args.size() != 1)
+        return UsageError("show takes one file name");
+    const std::string file(args[0]);
+    TTextBlock block;
+    std::string why;
+    if (file.empty() || !ReadEncryptedFile(file, block, &why))
+        return Fail("cannot show: " + (file.empty() ? "the file name is empty" : why));
+    TMemIniData ini(block);
+    TDeviceSession session(options);
+    if (const int status = session.Open(); status != ExitOk)
+        return status;
+    std::cout << Padded("NAME", 28) << Padded("KEY", 28) << Padded("VALUE", 24) << "UNIT\n";
+    for (TQorNumber* number : session.Parameters()) {
+        const std::string& section = number->FileSection();
+        const std::string& key = number->FileKeyName();
+        std::string value;
+        if (!ini.ValueExists(section, key)) {
+            value = "missing";
+        } else {
+            // Two reads with different defaults tell a number from other text.
+            const double v = ini.ReadFloat(section, key, 0.0);
+            value = v == ini.ReadFloat(section, key, 1.0) ? ValueWithItem(session.Module(), *number, v)
+                                                          : "not a number: " + ini.ReadString(section, key, "");
+        }
+        std::cout << Padded(number->Name(), 28) << Padded(key, 28) << Padded(value, 24) << number->MeasureUnit()
+                  << '\n';
+    }
+    return ExitOk;
 }
 
 int RunLive(const Options& options, const Args& args)
 {
     long count = 0;
+    bool units = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--units") {
+            units = true;
+            continue;
+        }
         std::string_view value;
         if (args[i] == "--count" && i + 1 < args.size())
             value = args[++i];
         else if (args[i].starts_with("--count="))
             value = args[i].substr(8);
         else
-            return UsageError("live takes only --count N");
+            return UsageError("live takes only --count N and --units");
         const auto n = ParseInt(value, 1, 1'000'000'000);
         if (!n)
             return UsageError("--count takes a number of packets from 1");
@@ -386,8 +328,11 @@ int RunLive(const Options& options, const Args& args)
     std::stable_sort(values.begin(), values.end(),
                      [](TQorPacketData* a, TQorPacketData* b) { return a->Offset() < b->Offset(); });
     std::cout << "time_ms";
-    for (TQorPacketData* v : values)
+    for (TQorPacketData* v : values) {
         std::cout << ',' << v->Name();
+        if (units && !v->MeasureUnit().empty())
+            std::cout << " [" << v->MeasureUnit() << ']';
+    }
     std::cout << std::endl;
 
     long printed = 0;
@@ -397,7 +342,7 @@ int RunLive(const Options& options, const Args& args)
         lastPacket = GetTickCount();
         std::cout << static_cast<std::uint32_t>(GetTickCount() - start);
         for (TQorPacketData* v : values)
-            std::cout << ',' << FormatNumber(v->GetDouble());
+            std::cout << ',' << ValueText(v->GetDouble());
         std::cout << std::endl;
         ++printed;
     });
@@ -436,13 +381,8 @@ int RunErase(const Options& options, const Args& args)
     if (const int status = session.OpenAndConnect(); status != ExitOk)
         return status;
     TSerialDataModule& module = session.Module();
-    if (!module.SuspendRefresher())
-        return ExitFailed;
-    TQorNumber* command = module.Number(EraseCommandRow);
-    if (!command || !command->SetInt(EraseCommand))
-        return Fail("cannot send the erase command to the ECU");
-    Sleep(EraseSettleMs);
-    module.ReadAllFromEcu();
+    if (!module.EraseEeprom())
+        return Fail("cannot erase the EEPROM" + module.LinkFailureText());
     std::cout << "EEPROM erased; the ECU holds its factory configuration\n";
     return ExitOk;
 }

@@ -16,8 +16,9 @@ int RunDecrypt(const Options&, const Args& args)
     if (!std::filesystem::exists(file, ec))
         return Fail("no such file \"" + file + "\"");
     TTextBlock block;
-    if (!ReadEncryptedFile(file, block))
-        return Fail("cannot decrypt \"" + file + "\": unreadable or not a configuration file");
+    std::string why;
+    if (!ReadEncryptedFile(file, block, &why))
+        return Fail("cannot decrypt \"" + file + "\": " + why);
     const std::string_view text = block.Text();
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
         return Fail("cannot write the plain text to standard output");
@@ -35,8 +36,9 @@ int RunEncrypt(const Options&, const Args& args)
         return Fail("no such file \"" + plain + "\"");
     if (!std::filesystem::is_regular_file(plain, ec))
         return Fail("\"" + plain + "\" is not a regular file");
-    if (!WriteEncryptedFile(plain, out))
-        return Fail("cannot encrypt \"" + plain + "\" into \"" + out + "\"");
+    std::string why;
+    if (!WriteEncryptedFile(plain, out, &why))
+        return Fail("cannot encrypt \"" + plain + "\" into \"" + out + "\": " + why);
     return ExitOk;
 }
 

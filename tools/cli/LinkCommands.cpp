@@ -1,10 +1,10 @@
 // Commands that talk to the ECU through the bare link: link, peek, poke.
+#include "device/EcuConnect.h"
 #include "link/EcuLink.h"
 #include "link/Identification.h"
 #include "link/TQorConnection.h"
 #include "tools/cli/Commands.h"
 
-#include <cstdio>
 #include <iostream>
 #include <mutex>
 
@@ -25,57 +25,20 @@ public:
     bool Open(std::string& error)
     {
         if (!connection_.LoadDll()) {
-            error = "cannot load the ECU link library \"" + connection_.DllName()
-                + "\": " + connection_.LoadError();
+            error = LibraryFailure(connection_);
             return false;
         }
-        TEcuLink* link = connection_.Link();
-        EcuLink::PrepareLink(link, 0);
-        EcuLink::OpenLink(link, UsbPortSelector);
-        EcuLink::SelectMode0(link);
-        EcuLink::PrepareConnect(link, 0);
-        identificationRead_ = EcuLink::ReadIdentification(link, identification_.data());
-        if (!identificationRead_) {
-            error = "the ECU does not answer" + LinkErrorSuffix();
-            return false;
-        }
-        if (!IsAcceptedEcu(identification_)) {
-            error = "the ECU's identification " + IdentificationText() + " is not one this tool configures";
-            return false;
-        }
-        if (!EcuLink::CompleteConnect(link)) {
-            error = "the ECU refused the connection" + LinkErrorSuffix();
-            return false;
-        }
-        return true;
+        return OpenEcuLink(connection_, UsbPortSelector, false, identification_, error);
     }
 
-    std::string LinkErrorSuffix()
-    {
-        std::lock_guard guard(connection_.LinkLock());
-        return " (link error " + std::to_string(EcuLink::GetErrorCode(connection_.Link())) + ")";
-    }
-
-    std::string IdentificationText() const
-    {
-        std::string text;
-        char hex[4];
-        for (std::uint8_t b : identification_) {
-            std::snprintf(hex, sizeof hex, "%02X", b);
-            if (!text.empty())
-                text += ' ';
-            text += hex;
-        }
-        return text;
-    }
-
+    std::string LinkErrorSuffix() { return ::LinkErrorSuffix(connection_); }
+    std::string IdentificationText() const { return ::IdentificationText(identification_); }
     TQorConnection& Connection() { return connection_; }
     TEcuLink* Link() { return connection_.Link(); }
 
 private:
     TQorConnection connection_;
     TIdentificationRecord identification_{};
-    bool identificationRead_ = false;
 };
 
 } // namespace

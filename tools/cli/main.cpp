@@ -24,33 +24,45 @@ const std::map<std::string_view, Command>& Commands()
         {"erase", {"erase --yes", "erase the ECU's EEPROM back to its factory configuration", RunErase}},
         {"get", {"get NAME...", "print the named device parameters as NAME=VALUE", RunGet}},
         {"link", {"link", "load the link library, connect, show the ECU's identification and port", RunLink}},
-        {"live", {"live [--count N]", "print the live values as CSV, one line per packet (until Ctrl+C)", RunLive}},
+        {"live", {"live [--count N] [--units]", "print the live values as CSV, one line per packet (until Ctrl+C)", RunLive}},
         {"load", {"load FILE", "load the configuration file FILE into the ECU", RunLoad}},
         {"peek", {"peek ADDR", "print the ECU byte at ADDR (0-255) in decimal", RunPeek}},
         {"poke", {"poke ADDR VALUE", "write VALUE (0-255) to the ECU byte at ADDR", RunPoke}},
         {"read", {"read [--format table|ini|json]", "read the whole configuration and print every device parameter", RunRead}},
         {"save", {"save FILE", "save the ECU's configuration into the configuration file FILE", RunSave}},
         {"set", {"set NAME=VALUE...", "write device parameters as the configuration window does, then print them", RunSet}},
+        {"show", {"show FILE", "print the parameters of the configuration file FILE, without an ECU", RunShow}},
     };
     return commands;
 }
 
 void PrintHelp()
 {
-    std::cout << "Usage: vqp418-cli [--link NAME] COMMAND [ARGS]\n\n"
+    std::cout << "Usage: vqp418-cli [--link NAME] [--lang N] COMMAND [ARGS]\n\n"
                  "Configures the lambda-probe interface ECU through its link library and\n"
                  "reads and writes its configuration files.\n\n"
-                 "Options:\n"
-                 "  --link NAME   the ECU link library (default SerQorDL.dll, found next to the program)\n"
-                 "  --lang N      the language of the system's messages (0 Italian, 1 English, 2 German,\n"
-                 "                3 French, 4 Spanish; default: the stored setting)\n"
-                 "  --help        show this help\n\n"
+                 "Options, before the command:\n"
+                 "  --link NAME, --link=NAME  the ECU link library (default SerQorDL.dll, found next\n"
+                 "                            to the program)\n"
+                 "  --lang N, --lang=N        the language of the system's messages and item names\n"
+                 "                            (0 Italian, 1 English, 2 German, 3 French, 4 Spanish;\n"
+                 "                            default: the stored setting)\n"
+                 "  --help                    show this help (also after a command)\n\n"
                  "Commands:\n";
     for (const auto& [name, command] : Commands()) {
         std::string usage = command.usage;
         usage.resize(std::max<std::size_t>(usage.size(), 30), ' ');
         std::cout << "  " << usage << "  " << command.help << '\n';
     }
+    std::cout << "\nOptions of the commands:\n"
+                 "  --format F, --format=F    read, F is table, ini or json: a table with units and\n"
+                 "                            item names (default), the text of a configuration\n"
+                 "                            file, or JSON; a code with no value shows as n/a\n"
+                 "                            (JSON null)\n"
+                 "  --count N, --count=N      live: stop after N packets\n"
+                 "  --units                   live: the units in the header, as \"VAL_GIRI [RPM]\"\n"
+                 "  --yes                     erase: confirms the erase\n\n"
+                 "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong usage.\n";
 }
 
 } // namespace
@@ -89,6 +101,10 @@ int main(int argc, char** argv)
     }
     if (i >= args.size())
         return UsageError("no command given");
+    if (std::find(args.begin() + static_cast<std::ptrdiff_t>(i), args.end(), "--help") != args.end()) {
+        PrintHelp();
+        return ExitOk;
+    }
     const auto found = Commands().find(args[i]);
     if (found == Commands().end())
         return UsageError("unknown command " + std::string(args[i]));
