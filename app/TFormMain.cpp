@@ -219,7 +219,8 @@ void TFormMain::CreateLanguageButtons()
         button->setProperty("Tag", i);
         button->setCheckable(true);
         button->setAutoRaise(false);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the languages and Space picks one: no mouse needed.
+        button->setFocusPolicy(Qt::StrongFocus);
         button->setCursor(Qt::PointingHandCursor);
         button->setGeometry(0, (gap + LanguageButtonSize) * i + gap, LanguageButtonSize, LanguageButtonSize);
         button->setToolTip(WithoutFirstAmpersand(QString::fromStdString(WideToUtf8(translator.GetLanguageName(i)))));

@@ -1,25 +1,7 @@
 // vqp418: the configuration program of the lambda-probe interface ECU.
-#include "app/FullScreen.h"
-#include "app/TApplication.h"
-#include "app/TDialogs.h"
-#include "app/TFormMain.h"
-#include "app/TProgram.h"
-#include "controls/QtPlatform.h"
+#include "app/ProgramMain.h"
 
 int main(int argc, char** argv)
 {
-    TApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("vqp418"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("vqp418"));
-    InstallQtPlatform();
-    TQtDialogs dialogs;
-    std::string error;
-    const std::unique_ptr<TProgram> program = TProgram::Create(dialogs, {}, error);
-    if (!program) {
-        dialogs.ShowMessage(nullptr, QString::fromStdString("The program cannot start: " + error),
-                            QStringLiteral("vqp418"), TMessageIcon::Error);
-        return 1;
-    }
-    program->FormMain().ShowFullScreen();
-    return QApplication::exec();
+    return RunProgram(argc, argv);
 }

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -144,6 +145,24 @@ TEST_F(MainWindowTest, ChosenLanguageIsStoredAtOnceAndShownPressed)
     Start(ThreeLanguages);
     EXPECT_EQ(Main().windowTitle(), "L2 T1");
     EXPECT_TRUE(Main().LanguageButtons()[2]->isChecked());
+}
+
+TEST_F(MainWindowTest, TabAndSpacePickALanguageWithoutTheMouse)
+{
+    Start(ThreeLanguages);
+    const auto& buttons = Main().LanguageButtons();
+    QToolButton* second = buttons[1];
+    const auto focused = [] { return QApplication::focusWidget(); };
+    // Tab enters the group at the pressed language; the arrows move within it.
+    for (int i = 0; i < 20 && std::find(buttons.begin(), buttons.end(), focused()) == buttons.end(); ++i)
+        QTest::keyClick(focused() ? focused() : &Main(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), buttons[0]);
+    QTest::keyClick(focused(), Qt::Key_Down);
+    ASSERT_EQ(focused(), second);
+    QTest::keyClick(second, Qt::Key_Space);
+    EXPECT_EQ(StoredLanguage(), 1);
+    EXPECT_EQ(Main().windowTitle(), "L1 T1");
+    EXPECT_TRUE(second->isChecked());
 }
 
 TEST_F(MainWindowTest, CtrlCConnectsAndTheStatusBarShowsThePort)
