@@ -8,13 +8,17 @@
 #include "device/TSerialDataModule.h"
 #include "link/EcuLinkAbi.h"
 #include "platform/HostWindows.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/Screen.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -146,6 +150,35 @@ TEST_F(TAppTest, EscapedExceptionIsShownAndTheProgramGoesOn)
     EXPECT_EQ(dialogs.messages[0].text, "disk on fire");
     EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Error);
     EXPECT_EQ(dialogs.messages[1].text, "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TAppTest, RoutinesFromOtherThreadsRunInTheEventLoop)
+{
+    Start();
+    std::atomic<bool> ranOnMainThread = false;
+    std::atomic<bool> waited = false;
+    std::thread worker([&] {
+        auto call = MainThreadQueue().Post([&] { ranOnMainThread = QThread::currentThread() == qApp->thread(); });
+        waited = MainThreadQueue().Wait(call);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return waited.load(); }, 5000));
+    worker.join();
+    EXPECT_TRUE(ranOnMainThread);
+}
+
+TEST_F(TAppTest, LinkStateFromAnotherThreadReachesTheWindowOnItsOwnThread)
+{
+    Start();
+    IMessageTarget* window = HostWindows::Find("TFormMain");
+    ASSERT_EQ(window, &Main());
+    std::thread sender([window] { HostWindows::Send(window, WM_LINKSTATE, 0, 1); });
+    sender.join();
+    EXPECT_EQ(Main().StatusPanel(1).text(), "") << "not handled on the sending thread";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Main().StatusPanel(1).text() == "PORT: USB"; }, 5000));
 }
 
 } // namespace
