@@ -44,7 +44,6 @@ public:
     // where no window manager maximises it.
     void ShowFullScreen();
 
-    const std::string& AppDir() const { return appDir_; }
     const TDynamicLibrary* ResourceLibrary() const;
     const std::vector<QToolButton*>& LanguageButtons() const { return languageButtons_; }
     QLabel& StatusPanel(int index) const;

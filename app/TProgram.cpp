@@ -7,6 +7,10 @@
 
 #include <QApplication>
 
+namespace {
+
+// Has the Qt event loop run the routines other threads hand to the main
+// thread, and lets the core's waits handle events but never user input.
 void InstallQtMessageLoop()
 {
     MainThreadQueue().SetPostHook([] {
@@ -20,6 +24,8 @@ void RemoveQtMessageLoop()
     MainThreadQueue().SetPostHook(nullptr);
     SetEventPump(nullptr);
 }
+
+} // namespace
 
 TProgram::TProgram(IDialogs& dialogs)
     : ui_(std::make_unique<TQtUserInterface>(dialogs, [this](int n) {

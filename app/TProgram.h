@@ -36,8 +36,3 @@ private:
     std::unique_ptr<TFormMain> formMain_;
     std::unique_ptr<TFormConfig> formConfig_;
 };
-
-// Has the Qt event loop run the routines other threads hand to the main
-// thread, and lets the core's waits handle events but never user input.
-void InstallQtMessageLoop();
-void RemoveQtMessageLoop();
