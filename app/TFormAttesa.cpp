@@ -1,5 +1,6 @@
 #include "app/TFormAttesa.h"
 
+#include "app/Colors.h"
 #include "app/TAnimation.h"
 #include "app/TProgressFill.h"
 #include "controls/Scaling.h"
@@ -22,6 +23,8 @@ TFormAttesa::TFormAttesa(QWidget* parent, const QString& completedWord)
     font = ui_->LabelCompleted->font();
     font.setPixelSize(12);
     ui_->LabelCompleted->setFont(font);
+    for (QLabel* label : {ui_->Label, ui_->LabelCompleted})
+        SetTextColor(*label, DarkBlue);
     ui_->LMDProgressFill->SetColors(Qt::yellow, Qt::red, 50);
     ScaleToScreen(this);
     setFixedSize(size());

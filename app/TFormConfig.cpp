@@ -1,5 +1,6 @@
 #include "app/TFormConfig.h"
 
+#include "app/Colors.h"
 #include "controls/Scaling.h"
 #include "device/TSerialDataModule.h"
 
@@ -11,7 +12,7 @@ TFormConfig::TFormConfig(QWidget* parent, TSerialDataModule& table) : QDialog(pa
     setObjectName(QStringLiteral("FormConfig"));
     setWindowTitle(QStringLiteral("Configurazione vettura"));
     resize(800, 600);
-    setStyleSheet(QStringLiteral("#FormConfig { background-color: white; }"));
+    SetBackground(*this, Qt::white);
     ScaleToScreen(this);
     registration_.emplace("TFormConfig", this);
 }

@@ -1,11 +1,13 @@
 #include "app/TFormMain.h"
 
+#include "app/Colors.h"
 #include "app/FullScreen.h"
 #include "app/Pictures.h"
 #include "app/ProgramVersion.h"
 #include "app/TAboutBox.h"
 #include "app/TDialogs.h"
 #include "app/TFormConfig.h"
+#include "app/TLanguageButton.h"
 #include "controls/Scaling.h"
 #include "device/TSerialDataModule.h"
 #include "i18n/TTranslator.h"
@@ -83,10 +85,6 @@ void SetPixelSize(QWidget& widget, int pixels)
     widget.setFont(font);
 }
 
-void SetTextColor(QLabel& label, const char* color)
-{
-    label.setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
-}
 
 } // namespace
 
@@ -95,11 +93,14 @@ TFormMain::TFormMain(TSerialDataModule& table, IDialogs& dialogs, const TMainWin
 {
     ui_->setupUi(this);
     // Sizes in pixels, which a .ui file cannot hold.
-    // Set on every label: a style sheet stops fonts passing to children.
-    for (QLabel* label : ui_->ClientArea->findChildren<QLabel*>()) {
-        label->setFont(ui_->ClientArea->font());
-        SetPixelSize(*label, 32);
-    }
+    SetPixelSize(*ui_->ClientArea, 32);
+    SetBackground(*ui_->ClientArea, Qt::white);
+    SetTextColor(*ui_->ClientArea, DarkBlue);
+    SetTextColor(*ui_->LabelMenu, Qt::red);
+    // The shadow colour of the language column.
+    for (QWidget* widget : {static_cast<QWidget*>(ui_->PanelLingue), static_cast<QWidget*>(ui_->ScrollLingue->viewport()),
+                            ui_->ScrollLingueContents})
+        SetBackground(*widget, QColor(0xa0, 0xa0, 0xa0));
     QFont menuFont(QStringLiteral("Bookman Old Style"));
     menuFont.setBold(true);
     menuFont.setItalic(true);
@@ -144,8 +145,8 @@ void TFormMain::CreateStatusPanels()
     statusPanel1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     for (QLabel* panel : {statusPanel0_, statusPanel1_})
         panel->setFont(font);
-    SetTextColor(*statusPanel0_, "red");
-    SetTextColor(*statusPanel1_, "#008000");
+    SetTextColor(*statusPanel0_, Qt::red);
+    SetTextColor(*statusPanel1_, StatusGreen);
     ui_->LMDStatusBarMain->addWidget(statusPanel0_);
     ui_->LMDStatusBarMain->addWidget(statusPanel1_, 1);
 }
@@ -214,7 +215,7 @@ void TFormMain::CreateLanguageButtons()
     languageGroup_ = new QButtonGroup(this);
     languageGroup_->setExclusive(true);
     for (int i = 0; i < translator.LanguageCount(); ++i) {
-        auto* button = new QToolButton(ui_->ScrollLingueContents);
+        auto* button = new TLanguageButton(ui_->ScrollLingueContents);
         button->setObjectName(QStringLiteral("ButtonLingua%1").arg(i));
         button->setProperty("Tag", i);
         button->setCheckable(true);
@@ -365,13 +366,13 @@ void TFormMain::WMLinkState(LPARAM state)
         ui_->ActionConnect->setEnabled(true);
         ui_->ActionDisconnect->setEnabled(false);
         statusPanel0_->setText(Text(TextNotConnected));
-        SetTextColor(*statusPanel0_, "red");
+        SetTextColor(*statusPanel0_, Qt::red);
         statusPanel1_->clear();
     } else if (state == 1) {
         ui_->ActionConnect->setEnabled(false);
         ui_->ActionDisconnect->setEnabled(true);
         statusPanel0_->setText(Text(TextConnected));
-        SetTextColor(*statusPanel0_, "#008000");
+        SetTextColor(*statusPanel0_, StatusGreen);
         TQorConnection& connection = table_.QorConnection();
         int port = -1;
         {
