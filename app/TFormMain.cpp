@@ -1,6 +1,7 @@
 #include "app/TFormMain.h"
 
 #include "app/Colors.h"
+#include "app/CommandGlyphs.h"
 #include "app/FullScreen.h"
 #include "app/Pictures.h"
 #include "app/ProgramVersion.h"
@@ -27,7 +28,6 @@
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
-#include <QStyle>
 #include <QThread>
 #include <QToolButton>
 
@@ -170,15 +170,15 @@ void TFormMain::ConnectActions()
     for (const auto& [button, action] : rows)
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
 
-    const std::pair<QPushButton*, QStyle::StandardPixmap> glyphs[] = {
-        {ui_->BitBtnConfig, QStyle::SP_FileDialogDetailedView},
-        {ui_->BitBtnSalvaFile, QStyle::SP_DialogSaveButton},
-        {ui_->BitBtnLoadFile, QStyle::SP_DialogOpenButton},
-        {ui_->BitBtnRiprogramma, QStyle::SP_BrowserReload},
-        {ui_->BitBtnEsci, QStyle::SP_DialogCloseButton}};
+    const std::pair<QPushButton*, TCommandGlyph> glyphs[] = {{ui_->BitBtnConfig, TCommandGlyph::Configuration},
+                                                             {ui_->BitBtnSalvaFile, TCommandGlyph::Save},
+                                                             {ui_->BitBtnLoadFile, TCommandGlyph::Load},
+                                                             {ui_->BitBtnRiprogramma, TCommandGlyph::Program},
+                                                             {ui_->BitBtnEsci, TCommandGlyph::Exit}};
+    const int glyphSize = ScaledLength(28);
     for (const auto& [button, glyph] : glyphs) {
-        button->setIcon(style()->standardIcon(glyph));
-        button->setIconSize(QSize(ScaledLength(28), ScaledLength(28)));
+        button->setIcon(QIcon(CommandGlyph(glyph, glyphSize)));
+        button->setIconSize(QSize(glyphSize, glyphSize));
     }
 }
 

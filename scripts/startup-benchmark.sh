@@ -18,14 +18,13 @@ export XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" XDG_RUNTIME_D
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM="offscreen:configfile=$VQP_ROOT/tests/support/screen-800x600.json"
 
-# One run: prints "MICROSECONDS RSS_KB".
+# One run: prints "MICROSECONDS RSS_KB", the time from launch to the first
+# painted window as the program itself sees it (its exit is not counted).
 measure() {
-    local start end line
-    start=$(date +%s%N)
-    line=$("$1" 2>/dev/null | grep '^painted ' || true)
-    end=$(date +%s%N)
+    local line
+    line=$(VQP_LAUNCH_NS=$(date +%s%N) "$1" 2>/dev/null | grep '^painted ' || true)
     [ -n "$line" ] || { echo "no first paint from $1" >&2; exit 1; }
-    echo "$(((end - start) / 1000)) ${line#painted }"
+    echo "${line#painted }"
 }
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : int((v[NR/2] + v[NR/2+1]) / 2)}'; }

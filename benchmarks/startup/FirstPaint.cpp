@@ -5,10 +5,25 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
 namespace {
+
+// Microseconds since VQP_LAUNCH_NS, the wall clock in nanoseconds when the
+// launcher started this program; -1 without it.
+long long MicrosecondsSinceLaunch()
+{
+    const char* launch = std::getenv("VQP_LAUNCH_NS");
+    if (!launch)
+        return -1;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long nanoseconds = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    return (nanoseconds - std::atoll(launch)) / 1000;
+}
 
 long ResidentKilobytes()
 {
@@ -28,7 +43,7 @@ public:
             reported_ = true;
             // After this paint has finished, so the window is really on screen.
             QMetaObject::invokeMethod(qApp, [] {
-                std::printf("painted %ld\n", ResidentKilobytes());
+                std::printf("painted %lld %ld\n", MicrosecondsSinceLaunch(), ResidentKilobytes());
                 std::fflush(stdout);
                 QApplication::closeAllWindows();
                 QApplication::quit();
