@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real program on a bare X server (no window manager) with the
 # keyboard alone: Ctrl+C connects, F2 saves a configuration file through the
-# real file dialog, F5 quits. Screenshots of the screen go to
+# real file dialog, Alt+A and Return show the about box, F5 quits. Screenshots of the screen go to
 # build/screenshots/xvfb-*.png; the script fails when a step shows no effect.
 set -euo pipefail
 VQP_ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -65,9 +65,26 @@ for _ in $(seq 50); do [ -s "$work/Configurazioni/drive.omx" ] && break; sleep 0
     || fail "the saved file is not a configuration file"
 import -window root "$shots/xvfb-saved.png"
 
+# The help menu by its accelerator, its first item the about box.
+title=$(xdotool getwindowname "$window")
+xdotool windowfocus --sync "$window" key alt+a
+sleep 0.5
+xdotool key Return
+about=""
+for _ in $(seq 50); do
+    about=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | grep -v "^${window}\$" | head -1 || true)
+    [ -n "$about" ] && break
+    sleep 0.1
+done
+[ -n "$about" ] || fail "Alt+A, Return showed no about box"
+sleep 0.3
+import -window root "$shots/xvfb-about.png"
+xdotool windowfocus --sync "$about" key Escape
+sleep 0.5
+
 xdotool windowfocus --sync "$window" key F5
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "F5 did not end the program"
 wait "$app_pid" || fail "the program ended with status $?"
 app_pid=""
-echo "xvfb-drive: main window 800x600, connected, saved drive.omx, quit with F5; screenshots in $shots/xvfb-*.png"
+echo "xvfb-drive: main window 800x600, connected, saved drive.omx, about box shown, quit with F5; screenshots in $shots/xvfb-*.png"
