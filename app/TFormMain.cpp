@@ -92,23 +92,7 @@ TFormMain::TFormMain(TSerialDataModule& table, IDialogs& dialogs, const TMainWin
     : ui_(std::make_unique<Ui::TFormMain>()), table_(table), dialogs_(dialogs)
 {
     ui_->setupUi(this);
-    // Sizes in pixels, which a .ui file cannot hold.
-    SetPixelSize(*ui_->ClientArea, 32);
-    SetBackground(*ui_->ClientArea, Qt::white);
-    SetTextColor(*ui_->ClientArea, DarkBlue);
-    SetTextColor(*ui_->LabelMenu, Qt::red);
-    // The shadow colour of the language column.
-    for (QWidget* widget : {static_cast<QWidget*>(ui_->PanelLingue), static_cast<QWidget*>(ui_->ScrollLingue->viewport()),
-                            ui_->ScrollLingueContents})
-        SetBackground(*widget, QColor(0xa0, 0xa0, 0xa0));
-    QFont menuFont(QStringLiteral("Bookman Old Style"));
-    menuFont.setBold(true);
-    menuFont.setItalic(true);
-    menuFont.setPixelSize(36);
-    ui_->LabelMenu->setFont(menuFont);
-    for (QPushButton* button : {ui_->BitBtnConfig, ui_->BitBtnSalvaFile, ui_->BitBtnLoadFile, ui_->BitBtnRiprogramma,
-                                ui_->BitBtnEsci})
-        SetPixelSize(*button, 16);
+    SetDesignLook();
     CreateStatusPanels();
     ScaleToScreen(this);
     ui_->LMDStatusBarMain->setFixedHeight(ScaledLength(StatusBarHeight));
@@ -130,6 +114,27 @@ TFormMain::~TFormMain()
 {
     // No message may reach a window on its way out.
     registration_.reset();
+}
+
+void TFormMain::SetDesignLook()
+{
+    // Pixel sizes and colours, which a .ui file holds only as points and style sheets.
+    SetPixelSize(*ui_->ClientArea, 32);
+    SetBackground(*ui_->ClientArea, Qt::white);
+    SetTextColor(*ui_->ClientArea, DarkBlue);
+    QFont menuFont(QStringLiteral("Bookman Old Style"));
+    menuFont.setBold(true);
+    menuFont.setItalic(true);
+    menuFont.setPixelSize(36);
+    ui_->LabelMenu->setFont(menuFont);
+    SetTextColor(*ui_->LabelMenu, Qt::red);
+    for (QPushButton* button : {ui_->BitBtnConfig, ui_->BitBtnSalvaFile, ui_->BitBtnLoadFile, ui_->BitBtnRiprogramma,
+                                ui_->BitBtnEsci})
+        SetPixelSize(*button, 16);
+    // The language column in the shadow colour.
+    QWidget* const column[] = {ui_->PanelLingue, ui_->ScrollLingue->viewport(), ui_->ScrollLingueContents};
+    for (QWidget* widget : column)
+        SetBackground(*widget, QColor(0xa0, 0xa0, 0xa0));
 }
 
 void TFormMain::CreateStatusPanels()

@@ -63,6 +63,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void SetDesignLook();
     void CreateStatusPanels();
     void ConnectActions();
     void LoadLanguageLibrary(const std::string& name);
