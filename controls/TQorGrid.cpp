@@ -59,7 +59,7 @@ TQorGrid::TQorGrid(QWidget* parent)
     resizer_->SetResizingMode(raVertical | raCorner);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    resize(Sum(colWidths_) + Lines(ColCount(), true), Sum(rowHeights_) + Lines(RowCount(), false));
+    resize(Sum(colWidths_) + Lines(ColCount()), Sum(rowHeights_) + Lines(RowCount()));
 }
 
 TQorGrid::~TQorGrid()
@@ -638,14 +638,9 @@ bool TQorGrid::ModificaValoriMappa(double value, ModifyMode mode)
         matrix->Load();
     repaint();
     if (failed > 0)
-        ReportWriteFailure(MsgValue(msgStrings_, QStringLiteral("Caption")),
+        ShowErrorBox(this, MsgValue(msgStrings_, QStringLiteral("Caption")),
                            MsgValue(msgStrings_, QStringLiteral("WriteError")));
     return failed == 0;
-}
-
-void TQorGrid::ReportWriteFailure(const QString& title, const QString& text)
-{
-    ShowErrorBox(this, title, text);
 }
 
 void TQorGrid::EditRiferimentiMappa(bool columns)
@@ -687,7 +682,7 @@ void TQorGrid::EditRiferimentiMappa(bool columns)
         if (!vector->SetData(values.data())) {
             vector->Load();
             update();
-            ReportWriteFailure(reference.Msg(QStringLiteral("Caption")), reference.Msg(QStringLiteral("WriteError")));
+            ShowErrorBox(this, reference.Msg(QStringLiteral("Caption")), reference.Msg(QStringLiteral("WriteError")));
         }
     }
     update();
@@ -695,7 +690,7 @@ void TQorGrid::EditRiferimentiMappa(bool columns)
 
 // ---- Layout
 
-int TQorGrid::Lines(int count, bool) const
+int TQorGrid::Lines(int count) const
 {
     return count * gridLineWidth_;
 }
@@ -704,7 +699,7 @@ void TQorGrid::Adjust(std::vector<int>& sizes, const std::vector<double>& propor
                       bool horizontal)
 {
     const int count = static_cast<int>(sizes.size());
-    const int lines = Lines(count, horizontal);
+    const int lines = Lines(count);
     if (count == 0 || client - lines == Sum(sizes))
         return;
     if (fit) {
@@ -731,7 +726,7 @@ void TQorGrid::Adjust(std::vector<int>& sizes, const std::vector<double>& propor
 void TQorGrid::Expand(std::vector<int>& sizes, int client, bool horizontal)
 {
     const int count = static_cast<int>(sizes.size());
-    const int lines = Lines(count, horizontal);
+    const int lines = Lines(count);
     const int sum = Sum(sizes);
     if (count == 0 || sum == 0 || client - lines == sum)
         return;

@@ -142,12 +142,12 @@ private:
     int ActiveIndex(const TGridReference& reference, double x) const;
     bool ReadCell(int row, int col, double& value) const;
     void MoveCurrent(int col, int row, bool extend);
-    int Lines(int count, bool vertical) const;
+    // Grid lines after `count` columns (or rows).
+    int Lines(int count) const;
     // Widths (or heights) fitted to `client`; the control grows when column 0 cannot.
     void Adjust(std::vector<int>& sizes, const std::vector<double>& proportions, int client, bool fit,
                 bool horizontal);
     void Expand(std::vector<int>& sizes, int client, bool horizontal);
-    void ReportWriteFailure(const QString& title, const QString& text);
 
     TParameterLink matrix_;
     std::string dataFormat_;

@@ -8,11 +8,28 @@
 #include "tests/controls/ControlEcuFixture.h"
 #include "tests/maps/MapTestSupport.h"
 
+#include <QPaintEvent>
+#include <QRegion>
+
 constexpr int MapAddress = 32;
 constexpr int SpeedAxisAddress = 16;
 constexpr int LoadAxisAddress = 24;
 constexpr int MapColumns = 5;
 constexpr int MapRows = 4;
+
+// Keeps every region it was asked to paint.
+class TPaintRecordingGrid : public TQorGrid {
+public:
+    using TQorGrid::TQorGrid;
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        painted += event->region();
+        TQorGrid::paintEvent(event);
+    }
+};
 
 class TMapGridTest : public TControlEcuTest {
 protected:
@@ -34,7 +51,7 @@ protected:
         map->SetConnection(connection);
         speedAxis = Axis(1, MapColumns);
         loadAxis = Axis(2, MapRows);
-        grid = new TQorGrid(&window);
+        grid = new TPaintRecordingGrid(&window);
         grid->setGeometry(20, 20, 400, 150);
         grid->SetMatrix(map);
         grid->ColReferences().SetData(speedAxis);
@@ -68,7 +85,7 @@ protected:
     TQorMatrix* map = nullptr;
     TQorVector* speedAxis = nullptr;
     TQorVector* loadAxis = nullptr;
-    TQorGrid* grid = nullptr;
+    TPaintRecordingGrid* grid = nullptr;
     TErrorBoxRecorder errors;
 };
 

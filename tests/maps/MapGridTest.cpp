@@ -17,18 +17,6 @@ namespace {
 
 // ---- The marker, from breakpoints held in memory
 
-class TPaintRecordingGrid : public TQorGrid {
-public:
-    using TQorGrid::TQorGrid;
-    QRegion painted;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        painted += event->region();
-        TQorGrid::paintEvent(event);
-    }
-};
 
 // Four column breakpoints in cells 100 pixels wide, the first data cell from
 // 50 to 150; two row breakpoints so the marker sits inside the data rows.
@@ -400,6 +388,29 @@ TEST_F(MapGrid, ArrowsLeaveTheGridAlongItsChain)
     grid->setFocus();
     Press(Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_TRUE(grid->hasFocus());
+}
+
+TEST_F(MapGrid, MapAndBreakpointChangesRepaintTheGrid)
+{
+    Bind();
+    QCoreApplication::processEvents();
+    grid->painted = QRegion();
+    ASSERT_TRUE(map->SetData(7, 1, 2));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid->painted.contains(grid->rect()));
+
+    grid->painted = QRegion();
+    ASSERT_TRUE(speedAxis->SetData(15, 0u));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid->painted.contains(grid->CellRect(1, 0)));
+
+    EXPECT_EQ(EcuByte(MapAddress + 7), 7);
+    EXPECT_EQ(EcuByte(SpeedAxisAddress), 15);
+
+    // A parameter that goes leaves the grid unbound.
+    delete map;
+    EXPECT_EQ(grid->Data(), nullptr);
+    grid->repaint();
 }
 
 // ---- Shape and layout
