@@ -3,6 +3,7 @@
 #include "controls/ErrorBox.h"
 #include "controls/FocusChain.h"
 #include "controls/MsgStrings.h"
+#include "controls/NumberRules.h"
 #include "controls/TFormModMappa.h"
 #include "controls/TFormRiferimenti.h"
 #include "controls/TNumericEdit.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace {
 constexpr int StartCount = 5;
@@ -468,10 +471,20 @@ void TQorGrid::DrawMarker(QPainter& painter) const
 void TQorGrid::keyPressEvent(QKeyEvent* event)
 {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const QString typed = event->text();
+    if (editing_ && typed.size() == 1 && typed[0].isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        OpenEditor(typed);
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!Editing())
+    case Qt::Key_F2:
+        if (editing_)
+            OpenEditor({});
+        else if (event->key() != Qt::Key_F2)
             EditValoriMappa();
         event->accept();
         return;
@@ -537,7 +550,9 @@ void TQorGrid::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     if (inFixedRow || inFixedCol)
         EditRiferimentiMappa(inFixedRow);
-    else if (!Editing())
+    else if (editing_)
+        OpenEditor({});
+    else
         EditValoriMappa();
 }
 
@@ -558,6 +573,83 @@ void TQorGrid::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!lastX_)
         marker_ = CellRect(fixedCols_, fixedRows_).topLeft();
+}
+
+// ---- In-place editing
+
+void TQorGrid::SetEditing(bool on)
+{
+    if (!on)
+        CloseEditor(false, true);
+    editing_ = on;
+}
+
+QString TQorGrid::GetEditText(int col, int row)
+{
+    TQorMatrix* matrix = Data();
+    if (matrix && matrix->ReadOnly()) {
+        CloseEditor(false, true);
+        return {};
+    }
+    double value = 0;
+    return ReadCell(row - fixedRows_, col - fixedCols_, value) ? FormatDataNumber(value, dataFormat_) : QString();
+}
+
+void TQorGrid::SetEditText(int col, int row, const QString& text)
+{
+    double value = 0;
+    if (TQorMatrix* matrix = Data(); matrix && ParseNumberText(text, value))
+        matrix->SetData(value, row - fixedRows_, col - fixedCols_);
+    update(CellRect(col, row));
+}
+
+void TQorGrid::OpenEditor(const QString& typed)
+{
+    if (editor_ || !Data())
+        return;
+    editedCell_ = current_;
+    const QString text = GetEditText(editedCell_.x(), editedCell_.y());
+    if (Data()->ReadOnly())
+        return;
+    editor_ = new QLineEdit(typed.isEmpty() ? text : typed, this);
+    editor_->setFrame(false);
+    editor_->setGeometry(CellRect(editedCell_.x(), editedCell_.y()));
+    editor_->installEventFilter(this);
+    editor_->show();
+    editor_->setFocus(Qt::OtherFocusReason);
+    if (typed.isEmpty())
+        editor_->selectAll();
+}
+
+void TQorGrid::CloseEditor(bool write, bool refocus)
+{
+    if (!editor_)
+        return;
+    QLineEdit* editor = std::exchange(editor_, nullptr);
+    const QString text = editor->text();
+    editor->removeEventFilter(this);
+    editor->hide();
+    editor->deleteLater();
+    if (refocus)
+        setFocus(Qt::OtherFocusReason);
+    if (write)
+        SetEditText(editedCell_.x(), editedCell_.y(), text);
+}
+
+bool TQorGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != editor_)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            CloseEditor(key != Qt::Key_Escape, true);
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        CloseEditor(true, false);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- Dialogs

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class QLineEdit;
 class TFormModMappa;
 class TQorMatrix;
 class TResizer;
@@ -80,8 +81,16 @@ public:
     // Selects the block of value cells from (col, row) to (col2, row2), current at the second.
     void SelectCells(int col, int row, int col2, int row2);
     QPoint CurrentCell() const { return current_; }
-    // The in-place editor of the toolkit's grids is not offered: the dialogs edit.
-    bool Editing() const { return false; }
+    // In-place editing: Enter, F2, a typed character or a double-click edit
+    // the current cell in the grid itself instead of opening the value dialog.
+    bool Editing() const { return editing_; }
+    void SetEditing(bool on);
+    // The open in-place editor, or none.
+    QLineEdit* InplaceEditor() const { return editor_; }
+    // The text the in-place editor starts with; empty when the cell cannot be read.
+    QString GetEditText(int col, int row);
+    // Writes the editor's text to the cell; a text that is not a number is ignored.
+    void SetEditText(int col, int row, const QString& text);
 
     void Refresh();
     QString FormatDataNumber(double value, const std::string& picture) const;
@@ -124,6 +133,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct TAxisPlace {
@@ -142,6 +152,10 @@ private:
     int ActiveIndex(const TGridReference& reference, double x) const;
     bool ReadCell(int row, int col, double& value) const;
     void MoveCurrent(int col, int row, bool extend);
+    void OpenEditor(const QString& typed);
+    // Writes the text when `write`, then removes the editor; the grid takes
+    // the focus back when `refocus`.
+    void CloseEditor(bool write, bool refocus);
     // Grid lines after `count` columns (or rows).
     int Lines(int count) const;
     // Widths (or heights) fitted to `client`; the control grows when column 0 cannot.
@@ -182,6 +196,9 @@ private:
 
     std::vector<double> colProportions_;
     std::vector<double> rowProportions_;
+    bool editing_ = false;
+    QLineEdit* editor_ = nullptr;
+    QPoint editedCell_;
     bool resizing_ = false;
     bool layingOut_ = false;
 };

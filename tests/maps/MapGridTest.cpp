@@ -7,6 +7,7 @@
 #include "params/TQorPacketData.h"
 #include "tests/maps/MapFixture.h"
 
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QRadioButton>
 #include <QRegion>
@@ -411,6 +412,66 @@ TEST_F(MapGrid, MapAndBreakpointChangesRepaintTheGrid)
     delete map;
     EXPECT_EQ(grid->Data(), nullptr);
     grid->repaint();
+}
+
+// ---- In-place editing, when the host turns it on
+
+TEST_F(MapGrid, InPlaceEditorWritesTheCellOnEnter)
+{
+    Bind();
+    grid->SetEditing(true);
+    Press(Qt::Key_Right);
+    ExpectNoModalDuring([] { Press(Qt::Key_Return); });
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(grid->InplaceEditor()->text(), "105");
+    EXPECT_TRUE(grid->InplaceEditor()->hasFocus());
+    Type("42");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(grid->InplaceEditor(), nullptr);
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(MapByte(0, 1), 42);
+}
+
+TEST_F(MapGrid, InPlaceEditorStartsWithTheTypedCharacter)
+{
+    Bind();
+    grid->SetEditing(true);
+    Type("7");
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    Type("3");
+    EXPECT_EQ(grid->InplaceEditor()->text(), "73");
+    // Leaving the cell confirms, as a click elsewhere would.
+    QLineEdit* elsewhere = PlainEdit(20, 300);
+    elsewhere->show();
+    elsewhere->setFocus();
+    EXPECT_EQ(MapByte(0, 0), 73);
+    EXPECT_TRUE(elsewhere->hasFocus());
+}
+
+TEST_F(MapGrid, InPlaceEditorIgnoresTextThatIsNoNumberAndEscape)
+{
+    Bind();
+    grid->SetEditing(true);
+    Press(Qt::Key_F2);
+    Type("abc");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(MapByte(0, 0), 100);
+    Press(Qt::Key_F2);
+    Type("55");
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(MapByte(0, 0), 100);
+}
+
+TEST_F(MapGrid, ReadOnlyMapOpensNoInPlaceEditor)
+{
+    Bind();
+    grid->SetEditing(true);
+    map->SetReadOnly(true);
+    Press(Qt::Key_Return);
+    QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, CellCentre(2, 2));
+    EXPECT_EQ(grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(grid->GetEditText(2, 2), "");
 }
 
 // ---- Shape and layout

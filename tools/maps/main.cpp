@@ -12,9 +12,6 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    InstallQtPlatform();
-    InstallMainThreadHook();
     std::string link;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--link") == 0 && i + 1 < argc) {
@@ -26,6 +23,9 @@ int main(int argc, char** argv)
             return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
         }
     }
+    QApplication app(argc, argv);
+    InstallQtPlatform();
+    InstallMainThreadHook();
     const QString title = QStringLiteral("vqp418-maps");
     std::string error;
     std::unique_ptr<TSerialDataModule> table = TSerialDataModule::Create(link, error);
