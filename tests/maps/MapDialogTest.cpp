@@ -1,0 +1,225 @@
+// The breakpoint dialog opened from the map grid's headers: the fields of the
+// ECU's breakpoints, the strict order check, one whole-axis write proved by
+// the EEPROM bytes, and the value dialog's texts.
+#include "controls/TFormModMappa.h"
+#include "controls/TFormRiferimenti.h"
+#include "controls/TNumericEdit.h"
+#include "tests/maps/MapFixture.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+
+namespace {
+
+class BreakpointDialog : public TMapGridTest {
+protected:
+    // A word vector of `count` breakpoints at byte 64 (the trim words), as the column header.
+    TQorVector* WordAxisAsColumns(int count, TRefSortType sort)
+    {
+        auto* axis = MakeOwned<TQorVector>(&owner);
+        axis->SetByAddress(true);
+        axis->SetAddress(64);
+        axis->SetDataLength(2);
+        axis->SetDataSigned(true);
+        axis->SetMinValue(-32768);
+        axis->SetMaxValue(32767);
+        axis->SetArrayDimension(count);
+        axis->SetConnection(&table->QorConnection());
+        grid->ColReferences().SetData(axis);
+        grid->ColReferences().SetSortType(sort);
+        return axis;
+    }
+
+    int EcuWord(int address)
+    {
+        const int word = EcuByte(address) | (EcuByte(address + 1) << 8);
+        return word >= 0x8000 ? word - 0x10000 : word;
+    }
+
+    // Double-click on the header row and type each value, Enter after each.
+    void TypeBreakpoints(const std::vector<const char*>& values, const std::function<void(QDialog*)>& then)
+    {
+        AnswerModal([values, then](QDialog* dialog) {
+            for (const char* value : values) {
+                Type(value);
+                Press(Qt::Key_Return);
+            }
+            then(dialog);
+        });
+        QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, CellCentre(1, 0));
+    }
+
+    static QString FocusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : ""; }
+};
+
+TEST_F(BreakpointDialog, ShowsTheEcuBreakpointsAndWritesThemAsOneAxis)
+{
+    Bind();
+    grid->ColReferences().SetSortType(stAscent);
+    int writes = 0;
+    speedAxis->BeforeSetData = [&writes](TComponent*) { ++writes; };
+    AnswerModal([](QDialog* d) {
+        auto* dialog = static_cast<TFormRiferimenti*>(d);
+        EXPECT_EQ(dialog->windowTitle(), "Modifica riferimenti");
+        EXPECT_EQ(dialog->LabelTitolo()->text(), "Riferimenti");
+        ASSERT_EQ(dialog->Count(), MapColumns);
+        const char* shown[] = {"10", "20", "30", "45", "60"};
+        for (int i = 0; i < MapColumns; ++i)
+            EXPECT_EQ(dialog->Field(i)->text(), shown[i]);
+        EXPECT_EQ(FocusName(), "Edit0");
+        EXPECT_EQ(dialog->Field(0)->MaxValue(), 255);
+        // Enter moves along the fields; 300 is beyond the axis's limit.
+        Type("5");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(FocusName(), "Edit1");
+        Press(Qt::Key_Return);
+        Press(Qt::Key_Return);
+        Type("50");
+        Press(Qt::Key_Return);
+        Type("300");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(dialog->Field(4)->text(), "255");
+        Press(Qt::Key_O, Qt::AltModifier);
+    });
+    QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, CellCentre(1, 0));
+    const int expected[] = {5, 20, 30, 50, 255};
+    for (int i = 0; i < MapColumns; ++i)
+        EXPECT_EQ(EcuByte(SpeedAxisAddress + i), expected[i]) << i;
+    EXPECT_EQ(writes, 1);
+}
+
+TEST_F(BreakpointDialog, RowHeaderEditsTheLoadAxis)
+{
+    Bind();
+    AnswerModal([](QDialog* dialog) {
+        EXPECT_EQ(static_cast<TFormRiferimenti*>(dialog)->Count(), MapRows);
+        Type("1");
+        Press(Qt::Key_O, Qt::AltModifier);
+    });
+    QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, CellCentre(0, 2));
+    EXPECT_EQ(EcuByte(LoadAxisAddress), 1);
+    EXPECT_EQ(EcuByte(LoadAxisAddress + 1), 64);
+}
+
+struct OrderCase {
+    const char* name;
+    TRefSortType sort;
+    std::vector<const char*> typed;
+    const char* focus;
+};
+
+class OrderCheck : public BreakpointDialog, public testing::WithParamInterface<OrderCase> {};
+
+TEST_P(OrderCheck, RefusesEqualOrUnorderedNeighbours)
+{
+    const OrderCase& c = GetParam();
+    Bind();
+    WordAxisAsColumns(static_cast<int>(c.typed.size()), c.sort);
+    std::vector<int> before;
+    for (std::size_t i = 0; i < c.typed.size(); ++i)
+        before.push_back(EcuWord(64 + 2 * static_cast<int>(i)));
+    TypeBreakpoints(c.typed, [&c](QDialog* dialog) {
+        Press(Qt::Key_O, Qt::AltModifier);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(FocusName(), c.focus);
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    ASSERT_EQ(errors.boxes.size(), 1u);
+    EXPECT_EQ(errors.boxes[0].first, "Modifica riferimenti");
+    EXPECT_EQ(errors.boxes[0].second, "I riferimenti devono essere oridinati!");
+    for (std::size_t i = 0; i < c.typed.size(); ++i)
+        EXPECT_EQ(EcuWord(64 + 2 * static_cast<int>(i)), before[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OrderCheck,
+                         testing::Values(OrderCase{"AscendingWithEqualNeighbours", stAscent, {"1000", "2000", "2000"},
+                                                   "Edit1"},
+                                         OrderCase{"DescendingOutOfOrder", stDescent, {"50", "40", "45"}, "Edit1"},
+                                         OrderCase{"AscendingFirstPair", stAscent, {"-5", "-10", "0"}, "Edit0"}),
+                         CaseTitle());
+
+TEST_F(BreakpointDialog, OrderedBreakpointsAreWritten)
+{
+    Bind();
+    WordAxisAsColumns(3, stDescent);
+    TypeBreakpoints({"50", "40", "-45"}, [](QDialog*) { Press(Qt::Key_O, Qt::AltModifier); });
+    EXPECT_TRUE(errors.boxes.empty());
+    EXPECT_EQ(EcuWord(64), 50);
+    EXPECT_EQ(EcuWord(66), 40);
+    EXPECT_EQ(EcuWord(68), -45);
+}
+
+TEST_F(BreakpointDialog, SingleBreakpointHasNoPairToCheck)
+{
+    Bind();
+    WordAxisAsColumns(1, stAscent);
+    TypeBreakpoints({"1234"}, [](QDialog*) { Press(Qt::Key_O, Qt::AltModifier); });
+    EXPECT_TRUE(errors.boxes.empty());
+    EXPECT_EQ(EcuWord(64), 1234);
+}
+
+TEST_F(BreakpointDialog, CancelWritesNothing)
+{
+    Bind();
+    TypeBreakpoints({"1", "2", "3"}, [](QDialog*) { Press(Qt::Key_A, Qt::AltModifier); });
+    EXPECT_EQ(EcuByte(SpeedAxisAddress), 10);
+    EXPECT_EQ(EcuByte(SpeedAxisAddress + 2), 30);
+}
+
+TEST_F(BreakpointDialog, FailedAxisWriteIsReportedAndTheEcuAxisShown)
+{
+    Bind("write#1");
+    TypeBreakpoints({"11"}, [](QDialog*) { Press(Qt::Key_O, Qt::AltModifier); });
+    ASSERT_EQ(errors.boxes.size(), 1u);
+    EXPECT_EQ(EcuByte(SpeedAxisAddress), 10);
+    double first = 0;
+    ASSERT_TRUE(speedAxis->GetData(&first, 0u));
+    EXPECT_EQ(first, 10);
+}
+
+TEST_F(BreakpointDialog, ReadOnlyAxisOpensNoDialog)
+{
+    Bind();
+    speedAxis->SetReadOnly(true);
+    ExpectNoModalDuring([this] { QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, CellCentre(1, 0)); });
+}
+
+TEST_F(BreakpointDialog, TextsComeFromTheReferencesMessages)
+{
+    Bind();
+    grid->ColReferences().SetMsgStrings({"Caption=Edit breakpoints", "ButtonOk=&OK", "ButtonCancel=&Cancel",
+                                         "RefLabel=Speed", "RefTitle=Engine speed", "SortError=Not in order"});
+    AnswerModal([](QDialog* d) {
+        auto* dialog = static_cast<TFormRiferimenti*>(d);
+        EXPECT_EQ(dialog->windowTitle(), "Edit breakpoints");
+        EXPECT_EQ(dialog->LabelTitolo()->text(), "Engine speed");
+        EXPECT_EQ(dialog->ButtonAnnulla()->text(), "&Cancel");
+        QStringList captions;
+        for (const QLabel* label : dialog->BoxRiferimenti()->widget()->findChildren<QLabel*>())
+            captions << label->text();
+        EXPECT_TRUE(captions.contains("Speed 5"));
+        Press(Qt::Key_C, Qt::AltModifier);
+    });
+    QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, CellCentre(1, 0));
+}
+
+TEST_F(BreakpointDialog, ValueDialogTextsComeFromTheGridsMessages)
+{
+    Bind();
+    grid->SetMsgStrings({"Caption=Edit map values", "ButtonOk=&OK", "ButtonCancel=&Cancel", "GroupMode=Mode",
+                         "Mode1=&Set", "Mode2=A&dd", "Mode3=&Percent"});
+    AnswerModal([this](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Edit map values");
+        EXPECT_EQ(grid->ModifyDialog()->GroupModalita()->title(), "Mode");
+        EXPECT_EQ(grid->ModifyDialog()->ModeButton(mmPercentage)->text(), "&Percent");
+        EXPECT_EQ(grid->ModifyDialog()->ButtonAnnulla()->text(), "&Cancel");
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_Return);
+}
+
+} // namespace
