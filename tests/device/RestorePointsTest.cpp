@@ -138,17 +138,13 @@ TEST_F(RestorePointsTest, ALoadKeepsWhatTheEcuHeldSoThatItCanBeUndone)
     EXPECT_EQ(FileValue(Points()[0].path, "TEMPO DI SOVRAPPOSIZIONE"), "0.8");
 }
 
-TEST_F(RestorePointsTest, ALoadWithoutAnEcuKeepsNone)
+TEST_F(RestorePointsTest, AFileThatCannotBeReadKeepsNone)
 {
     ASSERT_TRUE(Connect());
-    const fs::path file = dir / "other.omx";
-    ASSERT_TRUE(table->SaveConfiguration(file));
-    table.reset();
-    ASSERT_TRUE(CreateTable());
-    ASSERT_TRUE(table->LoadConfiguration(file)) << (ui.messages.empty() ? "" : ui.messages[0].text);
-    const auto all = table->RestorePoints().ListAll();
-    ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(all[0].second.size(), 1u);
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.6));
+    std::ofstream(dir / "plain.omx") << "[CONFIGURAZIONE]\r\n";
+    EXPECT_FALSE(table->LoadConfiguration(dir / "plain.omx"));
+    EXPECT_EQ(Points().size(), 1u);
 }
 
 TEST_F(RestorePointsTest, AnUnwritableDataFolderIsReportedOnceAndTheConnectGoesOn)
