@@ -22,7 +22,7 @@ int RunRestorePoints(const Options&, const Args& args)
         std::cout << "ECU " << ecu << ":\n";
         for (const TRestorePoint& point : points) {
             std::string reason(RestoreReasonName(point.reason));
-            reason.resize(8, ' ');
+            reason.resize(9, ' ');
             std::cout << "  " << RestorePointTimeText(point) << "  " << reason << point.path.string() << '\n';
         }
     }
