@@ -9,9 +9,6 @@
 namespace {
 void ScaleFont(QWidget* widget, int numerator, int denominator)
 {
-    // Inherited fonts follow their parent's; only a font set here is scaled.
-    if (!widget->testAttribute(Qt::WA_SetFont))
-        return;
     QFont font = widget->font();
     if (font.pixelSize() > 0)
         font.setPixelSize(std::max(1, MulDiv(font.pixelSize(), numerator, denominator)));
@@ -25,21 +22,33 @@ QRect Scaled(const QRect& r, int numerator, int denominator)
     return {MulDiv(r.x(), numerator, denominator), MulDiv(r.y(), numerator, denominator),
             MulDiv(r.width(), numerator, denominator), MulDiv(r.height(), numerator, denominator)};
 }
+
+void ScaleTree(QWidget* widget, int numerator, int denominator)
+{
+    if (widget->isWindow())
+        widget->resize(MulDiv(widget->width(), numerator, denominator),
+                       MulDiv(widget->height(), numerator, denominator));
+    else
+        widget->setGeometry(Scaled(widget->geometry(), numerator, denominator));
+    // Inherited fonts follow their parent's; only a font set here is scaled.
+    if (widget->testAttribute(Qt::WA_SetFont))
+        ScaleFont(widget, numerator, denominator);
+    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            ScaleTree(child, numerator, denominator);
+}
 } // namespace
 
 void ScaleWidget(QWidget* widget, int numerator, int denominator)
 {
     if (!widget || numerator <= 0 || denominator <= 0 || numerator == denominator)
         return;
-    if (widget->isWindow())
-        widget->resize(MulDiv(widget->width(), numerator, denominator),
-                       MulDiv(widget->height(), numerator, denominator));
-    else
-        widget->setGeometry(Scaled(widget->geometry(), numerator, denominator));
-    ScaleFont(widget, numerator, denominator);
-    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!child->isWindow())
-            ScaleWidget(child, numerator, denominator);
+    const bool inheritsFont = !widget->testAttribute(Qt::WA_SetFont);
+    ScaleTree(widget, numerator, denominator);
+    // The font the tree starts from is scaled even when inherited, so that
+    // every inheriting control inside follows it.
+    if (inheritsFont)
+        ScaleFont(widget, numerator, denominator);
 }
 
 void ScaleToScreen(QWidget* window)

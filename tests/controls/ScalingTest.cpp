@@ -37,6 +37,19 @@ TEST(ScaleWidget, ScalesChildGeometryAndSetFontsButOnlyTheWindowsSize)
     EXPECT_EQ(inherits->font().pixelSize(), 41); // follows its parent, not scaled twice
 }
 
+TEST(ScaleWidget, ScalesTheInheritedFontOfTheWindowOnce)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto* label = new QLabel("x", &window);
+    const qreal before = label->font().pointSizeF();
+
+    ScaleWidget(&window, 1024, 800);
+
+    EXPECT_DOUBLE_EQ(window.font().pointSizeF(), before * 1024 / 800);
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), before * 1024 / 800);
+}
+
 TEST(ScaleToScreen, LeavesAWindowAloneOnTheDesignScreen)
 {
     ASSERT_EQ(ScreenSize().width, DesignScreenWidth);
