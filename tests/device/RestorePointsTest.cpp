@@ -2,6 +2,7 @@
 // something new, one before each erase and load, the last 50 of an ECU kept,
 // and a data folder that cannot be written reported once without stopping
 // the connect.
+#include "device/ConfigurationChanges.h"
 #include "device/TRestorePoints.h"
 #include "storage/EncryptedFile.h"
 #include "tests/device/DeviceFixture.h"
@@ -186,6 +187,31 @@ TEST_F(RestorePointsTest, EachEcuHasItsOwnRestorePoints)
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].first, "0124000000000000");
     EXPECT_EQ(all[1].first, "0224000000000001");
+}
+
+TEST_F(RestorePointsTest, ChangesNameEachParameterThatALoadSetsOtherwise)
+{
+    ASSERT_TRUE(Connect());
+    const fs::path first = Points()[0].path;
+    std::vector<TConfigurationChange> changes;
+    std::string why;
+    ASSERT_TRUE(ConfigurationChanges(*table, first, changes, why)) << why;
+    EXPECT_TRUE(changes.empty());
+
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.6));
+    ASSERT_TRUE(Number("GiriCutOff").SetData(2500));
+    ASSERT_TRUE(ConfigurationChanges(*table, first, changes, why)) << why;
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].name, "TEMPO_SOVRAPPOSIZIONE");
+    EXPECT_EQ(changes[0].current, "0.6");
+    EXPECT_EQ(changes[0].loaded, "0.4");
+    EXPECT_EQ(changes[0].unit, "s");
+    EXPECT_EQ(changes[1].name, "GiriCutOff");
+    EXPECT_EQ(changes[1].current, "2500");
+    EXPECT_EQ(changes[1].loaded, "1500");
+
+    EXPECT_FALSE(ConfigurationChanges(*table, dir / "none.omx", changes, why));
+    EXPECT_FALSE(why.empty());
 }
 
 // The class alone, over texts of its own.
