@@ -68,7 +68,7 @@ TRestorePointDialog::TRestorePointDialog(QWidget* parent, const TRestorePoint& p
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(560, 400);
+    resize(640, 400);
 }
 
 TRestorePointMenu::TRestorePointMenu(TSerialDataModule& table, IDialogs& dialogs, QWidget* window)
