@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -55,7 +54,11 @@ std::optional<system_clock::time_point> TimeOfStamp(std::string_view stamp)
     utc.tm_hour = fields[3];
     utc.tm_min = fields[4];
     utc.tm_sec = fields[5];
-    return system_clock::from_time_t(timegm(&utc));
+    const system_clock::time_point time = system_clock::from_time_t(timegm(&utc));
+    // A 13th month or a 61st second is not a time this program wrote.
+    if (StampOf(time) != stamp)
+        return std::nullopt;
+    return time;
 }
 
 // A restore point's file name: stamp, a sequence above 1 only when the

@@ -295,7 +295,8 @@ TEST_F(RestorePointStoreTest, FilesOfOtherNamesAreNeitherListedNorRemoved)
     const fs::path folder = TRestorePoints::EcuFolder(ecu);
     fs::create_directories(folder);
     const std::array foreign = {"notes.omx", "20270115-080000-backup.omx", "20270115-080000-1-connect.omx",
-                                "2027011-0800000-connect.omx", "20270115-080000-connect.txt"};
+                                "2027011-0800000-connect.omx", "20271315-080000-connect.omx",
+                                "20270115-080000-connect.txt"};
     for (const char* name : foreign)
         std::ofstream(folder / name) << "mine";
     for (int i = 0; i < 52; ++i) {
