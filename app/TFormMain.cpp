@@ -9,6 +9,7 @@
 #include "app/TDialogs.h"
 #include "app/TFormConfig.h"
 #include "app/TLanguageButton.h"
+#include "app/TRestorePointMenu.h"
 #include "controls/Scaling.h"
 #include "device/TSerialDataModule.h"
 #include "i18n/TTranslator.h"
@@ -107,6 +108,7 @@ TFormMain::TFormMain(TSerialDataModule& table, IDialogs& dialogs, const TMainWin
     LoadResourceLibrary(setup.resourceLibrary);
     CreateLanguageButtons();
     ConnectActions();
+    ui_->MainMenu->insertMenu(ui_->MenuAiuto->menuAction(), new TRestorePointMenu(table_, dialogs_, this));
     registration_.emplace("TFormMain", this);
 }
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -50,16 +51,25 @@ public:
         if (mkdtemp(pattern.data()))
             folder_ = pattern;
         setenv("SERQOR_SIM_EEPROM", (folder_ / "eeprom.bin").c_str(), 1);
+        // The connect's restore points stay out of the user's own data folder.
+        if (const char* data = std::getenv("XDG_DATA_HOME"))
+            savedDataHome_ = data;
+        setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
     }
     ~TScratchEeprom()
     {
         unsetenv("SERQOR_SIM_EEPROM");
+        if (savedDataHome_)
+            setenv("XDG_DATA_HOME", savedDataHome_->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
 
 private:
     std::filesystem::path folder_;
+    std::optional<std::string> savedDataHome_;
 };
 
 void BM_ConnectAndReadAll(benchmark::State& state)

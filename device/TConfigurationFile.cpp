@@ -47,32 +47,52 @@ bool TConfigurationFile::Save(const std::filesystem::path& fileName)
         return false;
     }
     TProgressDisplay progress(table_.Text(TextSavingCaption), table_.Text(TextSavingLabel));
-    TTemporaryFile plain;
-    const bool haveTemporary = plain.Create(TemporaryPrefix);
+    std::string failed;
+    const std::string plain = PlainText(failed);
+    const bool fileWritten = WriteContainer(plain, fileName);
+    if (!fileWritten)
+        ShowError(table_.Text(TextFileFailed));
+
+    progress.Close();
+    if (!failed.empty())
+        ShowError("It was impossible to save the following data::\n" + failed);
+    return failed.empty() && fileWritten;
+}
+
+std::string TConfigurationFile::PlainText(std::string& failed)
+{
     TTextBlock block;
     TMemIniData ini(block);
-
-    bool allWritten = true;
-    std::string failed;
+    failed.clear();
     const int count = table_.ComponentCount();
     for (int i = 0; i < count; ++i) {
         TProgressDisplay::Report(i, count);
         auto* parameter = dynamic_cast<TQorSerialData*>(table_.Components(i));
         if (!parameter || parameter->Kind() == sdPacketData)
             continue;
-        if (!parameter->WriteToFile(&ini)) {
+        if (!parameter->WriteToFile(&ini))
             failed += parameter->Name() + "\n";
-            allWritten = false;
-        }
     }
-    const bool fileWritten = haveTemporary && ini.SaveToFile(plain.Path()) && WriteEncryptedFile(plain.Path(), fileName);
-    if (!fileWritten)
-        ShowError(table_.Text(TextFileFailed));
+    ini.UpdateFile();
+    return std::string(block.Text());
+}
 
-    progress.Close();
-    if (!allWritten)
-        ShowError("It was impossible to save the following data::\n" + failed);
-    return allWritten && fileWritten;
+bool TConfigurationFile::WriteContainer(std::string_view plain, const std::filesystem::path& fileName,
+                                        std::string* why)
+{
+    TTemporaryFile plainFile;
+    if (!plainFile.Create(TemporaryPrefix)) {
+        if (why)
+            *why = "cannot create a temporary file";
+        return false;
+    }
+    TAtomicFileWriter writer(plainFile.Path());
+    if (!writer.Open() || !writer.Write(plain) || !writer.Commit()) {
+        if (why)
+            *why = writer.Error();
+        return false;
+    }
+    return WriteEncryptedFile(plainFile.Path(), fileName, why);
 }
 
 bool TConfigurationFile::Load(const std::filesystem::path& fileName)
@@ -87,6 +107,12 @@ bool TConfigurationFile::Load(const std::filesystem::path& fileName)
         return false;
     }
     const bool linkUp = table_.LinkUp();
+    // What the ECU holds stays within reach of the user before the file replaces it.
+    if (linkUp && !table_.KeepRestorePointOfEcu(TRestoreReason::Load)) {
+        if (table_.LinkLost())
+            ShowError("The link to the ECU was lost: nothing of \"" + fileName.string() + "\" was loaded.");
+        return false;
+    }
     table_.ResetAllDefaults();
     TProgressDisplay progress(table_.Text(TextLoadingCaption), table_.Text(TextLoadingLabel));
     TMemIniData ini(block);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 class TCustomIniFile;
 class TQorSerialData;
@@ -20,6 +21,14 @@ public:
     // True when the container opened and every parameter visited read its
     // key. A link that is lost, or goes down meanwhile, ends the load.
     bool Load(const std::filesystem::path& fileName);
+
+    // The plain text of a configuration file of the values held in memory;
+    // the parameters that could not write their key in `failed`, one name a line.
+    std::string PlainText(std::string& failed);
+    // Enciphers `plain` into the configuration file `fileName`, replacing an
+    // existing file only as a whole. False, with the reason in `why`, otherwise.
+    static bool WriteContainer(std::string_view plain, const std::filesystem::path& fileName,
+                               std::string* why = nullptr);
 
 private:
     // What became of one parameter's entry: set, missing or not a number,

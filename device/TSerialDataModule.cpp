@@ -32,6 +32,7 @@ namespace {
 
 constexpr int TextConnectingCaption = 18;
 constexpr int TextConnectingLabel = 19;
+constexpr int TextErrorTitle = 96;
 
 constexpr std::uint32_t RefresherStopWait = 2000;
 // The ECU restores its factory content before it answers again.
@@ -286,7 +287,7 @@ std::string TSerialDataModule::LinkFailureText() const
 
 bool TSerialDataModule::EraseEeprom()
 {
-    if (!SuspendRefresher())
+    if (!KeepRestorePointOfEcu(TRestoreReason::Erase))
         return false;
     TQorNumber* command = Number(EraseCommandRow);
     if (!command || !command->SetInt(EraseCommandValue))
@@ -320,15 +321,40 @@ bool TSerialDataModule::ConnectEcu(int port, int flags)
             connectFailure_ = LinkUp() ? "the refresher did not stop, so the configuration was not read"
                                        : "the link to the ECU was lost while reading the configuration";
         }
-        if (accepted) {
+        if (accepted)
             ActivateLiveValues();
-            refresher_->SetEnabled((flags & RefresherEnabled) != 0);
-        }
     }
-    if (!accepted)
+    if (!accepted) {
         DisconnectEcu(false);
-    linkExpected_ = accepted;
-    return accepted;
+        linkExpected_ = false;
+        return false;
+    }
+    linkExpected_ = true;
+    // Before anything can change what was read.
+    KeepRestorePoint(TRestoreReason::Connect);
+    refresher_->SetEnabled((flags & RefresherEnabled) != 0);
+    return true;
+}
+
+void TSerialDataModule::KeepRestorePoint(TRestoreReason reason)
+{
+    std::string failed;
+    const std::string plain = TConfigurationFile(*this).PlainText(failed);
+    std::string why;
+    if (restorePoints_.Keep(identification_, reason, plain, why) != TRestorePoints::TKept::Failed)
+        return;
+    UserInterface().ShowMessage("The restore point of the ECU's configuration could not be written: " + why
+                                    + ". The " + std::string(RestoreReasonName(reason))
+                                    + " goes on; save the configuration to a file of your own to keep a copy.",
+                                Text(TextErrorTitle), TMessageIcon::Warning);
+}
+
+bool TSerialDataModule::KeepRestorePointOfEcu(TRestoreReason reason)
+{
+    if (!ReadAllFromEcu())
+        return false;
+    KeepRestorePoint(reason);
+    return true;
 }
 
 void TSerialDataModule::DisconnectEcu(bool refresherEnabled)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "device/TParameterRules.h"
+#include "device/TRestorePoints.h"
 #include "link/Identification.h"
 #include "platform/TComponent.h"
 
@@ -77,7 +78,8 @@ public:
     void NotifyAllData();
 
     // Loads the link library, opens the link on `port`, checks the ECU's
-    // identification and reads every parameter, with the progress shown.
+    // identification and reads every parameter, with the progress shown,
+    // then keeps what was read as a restore point.
     // True at once when already connected; false, with the library unloaded
     // again and the reason in ConnectFailure, when the ECU is absent, not one
     // of ours, or the link went down before every parameter was read.
@@ -102,9 +104,10 @@ public:
     void SetHeldValuesIncomplete(bool incomplete) { heldValuesIncomplete_ = incomplete; }
     // " (link error N)" with the link's last error, or the loss of the link.
     std::string LinkFailureText() const;
-    // The EEPROM-erase command: stops the refresher, sends the erase value,
-    // waits for the ECU and reads the factory configuration back. False when
-    // any step failed; the refresher stays stopped.
+    // The EEPROM-erase command: stops the refresher, keeps what the ECU
+    // holds as a restore point, sends the erase value, waits for the ECU and
+    // reads the factory configuration back. False when any step failed; the
+    // refresher stays stopped.
     bool EraseEeprom();
     // Registers every live value with the refresher.
     void ActivateLiveValues();
@@ -117,15 +120,28 @@ public:
     // there is replaced only by a complete new one. Failures are shown.
     bool SaveConfiguration(const std::filesystem::path& fileName);
     // Sets every parameter from a configuration file, the engine speeds
-    // last, each written to the ECU when connected. True when the file
-    // opened and every parameter read its key. Failures are shown.
+    // last, each written to the ECU when connected, after what the ECU held
+    // was kept as a restore point. True when the file opened and every
+    // parameter read its key. Failures are shown.
     bool LoadConfiguration(const std::filesystem::path& fileName);
+
+    // The restore points of every ECU; the connected one's are listed by
+    // its Identification().
+    TRestorePoints& RestorePoints() { return restorePoints_; }
+    // Keeps the values held as a restore point of the connected ECU, made by
+    // `reason`. One that cannot be written is shown in one message, and what
+    // asked for it goes on.
+    void KeepRestorePoint(TRestoreReason reason);
+    // Re-reads what the ECU holds and keeps it as a restore point. False,
+    // with nothing kept, when the ECU could not be read.
+    bool KeepRestorePointOfEcu(TRestoreReason reason);
 
 private:
     TSerialDataModule();
     bool LoadTable(const std::string& linkLibrary, std::string& error);
 
     TParameterRules rules_;
+    TRestorePoints restorePoints_;
     TIdentificationRecord identification_{};
     std::string connectFailure_;
     // Set by a connect, cleared by a disconnect: a link down meanwhile was lost.

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* ChangedVariables[] = {"SERQOR_SIM_EEPROM",     "SERQOR_SIM_IDENT",  "SERQOR_SIM_VERSION",
                                             "SERQOR_SIM_LATENCY_MS", "SERQOR_SIM_FAULTS", "SERQOR_SIM_TIME_MS",
-                                            "XDG_CONFIG_HOME"};
+                                            "XDG_CONFIG_HOME",       "XDG_DATA_HOME"};
 
 } // namespace
 
@@ -26,6 +26,8 @@ TAppTest::TAppTest()
         unsetenv(name);
     }
     SetEnv("XDG_CONFIG_HOME", (dir / "config").string());
+    // Restore points too: each test sees only its own.
+    SetEnv("XDG_DATA_HOME", (dir / "data").string());
     SetEnv("SERQOR_SIM_EEPROM", (dir / "eeprom.bin").string());
 }
 

@@ -45,7 +45,7 @@ public:
         executed.push_back(dialog.objectName());
         if (onExec)
             onExec(dialog);
-        return QDialog::Accepted;
+        return execAnswer;
     }
 
     std::vector<TAnsweredMessage> messages;
@@ -55,6 +55,8 @@ public:
     std::vector<QString> executed;
     QString saveAnswer;
     QString openAnswer;
+    // What every modal dialog answers: OK unless a test says otherwise.
+    int execAnswer = QDialog::Accepted;
     // Looks at a modal dialog while it is "shown".
     std::function<void(QDialog&)> onExec;
 };

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* ChangedVariables[] = {"SERQOR_SIM_EEPROM",     "SERQOR_SIM_IDENT",  "SERQOR_SIM_VERSION",
                                             "SERQOR_SIM_LATENCY_MS", "SERQOR_SIM_FAULTS", "SERQOR_SIM_TIME_MS",
-                                            "TMPDIR",                "XDG_CONFIG_HOME"};
+                                            "TMPDIR",                "XDG_CONFIG_HOME",   "XDG_DATA_HOME"};
 
 } // namespace
 
@@ -27,6 +27,8 @@ TDeviceTest::TDeviceTest()
     std::filesystem::create_directory(dir / "tmp");
     SetEnv("TMPDIR", (dir / "tmp").string());
     SetEnv("XDG_CONFIG_HOME", (dir / "config").string());
+    // Restore points too: each test sees only its own.
+    SetEnv("XDG_DATA_HOME", (dir / "data").string());
     SetEnv("SERQOR_SIM_EEPROM", (dir / "eeprom.bin").string());
     SetClock(&clock);
 }
@@ -84,6 +86,20 @@ int TDeviceTest::ConnectTransfers()
             transfers = allowed - 1;
     }
     unsetenv("SERQOR_SIM_FAULTS");
+    ui.progressWindows.clear();
+    ui.busyCursor.clear();
+    return transfers;
+}
+
+int TDeviceTest::ReadAllTransfers()
+{
+    static int transfers = 0;
+    for (int allowed = 1; transfers == 0 && allowed < 500; ++allowed)
+        if (CreateConnectedDroppingAfter(allowed) && table->ReadAllFromEcu())
+            transfers = allowed;
+    table.reset();
+    unsetenv("SERQOR_SIM_FAULTS");
+    ui.messages.clear();
     ui.progressWindows.clear();
     ui.busyCursor.clear();
     return transfers;

@@ -38,6 +38,9 @@ protected:
     // The reads and writes of a connect: the link of an ECU that drops after
     // this many or fewer fails the connect.
     int ConnectTransfers();
+    // The reads of a whole-configuration read after a connect: the link of an
+    // ECU that drops after this many more fails it.
+    int ReadAllTransfers();
     void SetEnv(const char* name, const std::string& value);
     // For tests that run the refresher: its worker sleeps on the program's
     // clock, which must then move by itself.

@@ -90,8 +90,9 @@ TEST_F(LinkLossTest, SaveAfterTheLinkWentDownKeepsTheFile)
 TEST_F(LinkLossTest, LoadStopsWhenTheLinkGoesDown)
 {
     SaveGoodFile();
-    // The ignition type's merge read passes, its write finds the link down.
-    ASSERT_TRUE(CreateConnectedDroppingAfter(1));
+    // The read of the restore point passes, then the ignition type's merge
+    // read; its write finds the link down.
+    ASSERT_TRUE(CreateConnectedDroppingAfter(ReadAllTransfers() + 1));
     EXPECT_FALSE(table->LoadConfiguration(target));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "The link to the ECU was lost while loading \"" + target.string()
@@ -101,6 +102,19 @@ TEST_F(LinkLossTest, LoadStopsWhenTheLinkGoesDown)
     ui.messages.clear();
     EXPECT_FALSE(table->SaveConfiguration(target));
     EXPECT_EQ(ReadBytes(target), good);
+}
+
+TEST_F(LinkLossTest, LoadStopsWhenTheLinkGoesDownBeforeItsRestorePoint)
+{
+    SaveGoodFile();
+    ASSERT_TRUE(CreateConnectedDroppingAfter(1));
+    const std::size_t restorePoints = table->RestorePoints().List(table->Identification()).size();
+    EXPECT_FALSE(table->LoadConfiguration(target));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "The link to the ECU was lost: nothing of \"" + target.string() + "\" was loaded.");
+    EXPECT_EQ(table->RestorePoints().List(table->Identification()).size(), restorePoints);
+    EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.2);
 }
 
 TEST_F(LinkLossTest, LoadAfterTheLinkWentDownChangesNothing)

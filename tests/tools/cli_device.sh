@@ -6,6 +6,7 @@ cli=$1
 source "$(dirname "$0")/cli_common.sh"
 export SERQOR_SIM_EEPROM=$work/eeprom.bin
 export XDG_CONFIG_HOME=$work/config
+export XDG_DATA_HOME=$work/data
 unset SERQOR_SIM_FAULTS SERQOR_SIM_IDENT SERQOR_SIM_VERSION SERQOR_SIM_LATENCY_MS SERQOR_SIM_TIME_MS
 
 # value NAME: the NAME=VALUE line of the last output.
@@ -157,7 +158,10 @@ SERQOR_SIM_FAULTS='drop:10' expect 1 "$cli" save "$work/a.omx"
 grep -q 'the link to the ECU was lost while reading the configuration' "$work/err" || fail "drop at save: $(cat "$work/err")"
 cmp -s "$work/a.omx" "$work/keep.omx" || fail "a save after a lost link replaced the file"
 SERQOR_SIM_FAULTS='drop:10' expect 1 "$cli" read
+# The restore point before a load reads the ECU first: a drop there loads nothing.
 SERQOR_SIM_FAULTS='drop:40' expect 1 "$cli" --lang 1 load "$work/a.omx"
+grep -q 'The link to the ECU was lost: nothing of ".*a.omx" was loaded' "$work/err" || fail "drop before load: $(cat "$work/err")"
+SERQOR_SIM_FAULTS='drop:70' expect 1 "$cli" --lang 1 load "$work/a.omx"
 grep -q 'The link to the ECU was lost while loading' "$work/err" || fail "drop at load: $(cat "$work/err")"
 SERQOR_SIM_FAULTS='write@216' expect 1 "$cli" --lang 1 load "$work/a.omx"
 grep -q "It's impossible to write TEMPO_SOVRAPPOSIZIONE to the ECU (link error 5)" "$work/err" || fail "refused write at load: $(cat "$work/err")"

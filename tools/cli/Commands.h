@@ -18,5 +18,6 @@ int RunLoad(const Options& options, const Args& args);
 int RunShow(const Options& options, const Args& args);
 int RunLive(const Options& options, const Args& args);
 int RunErase(const Options& options, const Args& args);
+int RunRestorePoints(const Options& options, const Args& args);
 
 } // namespace Cli
