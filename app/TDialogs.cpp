@@ -1,0 +1,57 @@
+#include "app/TDialogs.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon BoxIcon(TMessageIcon icon)
+{
+    switch (icon) {
+    case TMessageIcon::Information:
+        return QMessageBox::Information;
+    case TMessageIcon::Warning:
+        return QMessageBox::Warning;
+    case TMessageIcon::Question:
+        return QMessageBox::Question;
+    case TMessageIcon::Error:
+        break;
+    }
+    return QMessageBox::Critical;
+}
+
+QString RunFileDialog(QWidget* parent, const TFileDialogSetup& setup, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, QString(), QDir(setup.startFolder).absolutePath(), setup.filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(setup.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+void TQtDialogs::ShowMessage(QWidget* parent, const QString& text, const QString& caption, TMessageIcon icon)
+{
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString TQtDialogs::SaveFileName(QWidget* parent, const TFileDialogSetup& setup)
+{
+    return RunFileDialog(parent, setup, QFileDialog::AcceptSave);
+}
+
+QString TQtDialogs::OpenFileName(QWidget* parent, const TFileDialogSetup& setup)
+{
+    return RunFileDialog(parent, setup, QFileDialog::AcceptOpen);
+}
+
+int TQtDialogs::Exec(QDialog& dialog)
+{
+    return dialog.exec();
+}

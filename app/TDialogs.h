@@ -1,0 +1,37 @@
+// The modal parts of the windows: message boxes, file dialogs and modal
+// windows. The program shows them with Qt; tests answer them without waiting
+// for a person.
+#pragma once
+
+#include "platform/UserInterface.h"
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// A file dialog as the file commands open it.
+struct TFileDialogSetup {
+    QString startFolder;
+    QString filter;
+    QString defaultSuffix;
+};
+
+class IDialogs {
+public:
+    virtual ~IDialogs() = default;
+    virtual void ShowMessage(QWidget* parent, const QString& text, const QString& caption, TMessageIcon icon) = 0;
+    // The chosen file, or empty when the user cancelled.
+    virtual QString SaveFileName(QWidget* parent, const TFileDialogSetup& setup) = 0;
+    virtual QString OpenFileName(QWidget* parent, const TFileDialogSetup& setup) = 0;
+    // Shows `dialog` modally and returns its result.
+    virtual int Exec(QDialog& dialog) = 0;
+};
+
+class TQtDialogs final : public IDialogs {
+public:
+    void ShowMessage(QWidget* parent, const QString& text, const QString& caption, TMessageIcon icon) override;
+    QString SaveFileName(QWidget* parent, const TFileDialogSetup& setup) override;
+    QString OpenFileName(QWidget* parent, const TFileDialogSetup& setup) override;
+    int Exec(QDialog& dialog) override;
+};

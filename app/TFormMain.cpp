@@ -1,0 +1,463 @@
+#include "app/TFormMain.h"
+
+#include "app/Colors.h"
+#include "app/CommandGlyphs.h"
+#include "app/FullScreen.h"
+#include "app/Pictures.h"
+#include "app/ProgramVersion.h"
+#include "app/TAboutBox.h"
+#include "app/TDialogs.h"
+#include "app/TFormConfig.h"
+#include "app/TLanguageButton.h"
+#include "controls/Scaling.h"
+#include "device/TSerialDataModule.h"
+#include "i18n/TTranslator.h"
+#include "link/TDataRefresher.h"
+#include "link/EcuLink.h"
+#include "link/EcuLinkAbi.h"
+#include "link/TQorConnection.h"
+#include "platform/Screen.h"
+#include "platform/UserInterface.h"
+#include "platform/WideString.h"
+#include "storage/TQorRegistryData.h"
+#include "ui_TFormMain.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QThread>
+#include <QToolButton>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+constexpr std::uint32_t ApplicationIcon = 10001;
+constexpr std::uint32_t FirstLanguagePicture = 10010;
+constexpr int LanguageButtonSize = 55;
+constexpr int StatusBarHeight = 30;
+constexpr int StatusPanel0Width = 500;
+
+// Interface texts of the main window.
+enum : int {
+    TextCaption = 1,
+    TextMenu = 2,
+    TextConfVettura = 3,
+    TextLoadFile = 4,
+    TextSaveFile = 5,
+    TextExit = 6,
+    TextMenuHelp = 7,
+    TextAbout = 8,
+    TextConnected = 9,
+    TextNotConnected = 10,
+    TextMenuFile = 11,
+    TextMenuCommunication = 12,
+    TextExitAction = 13,
+    TextConnect = 14,
+    TextDisconnect = 15,
+    TextConnectFailed1 = 16,
+    TextConnectFailed2 = 17,
+};
+
+// A length of the 800-pixel design on the screen the program runs on.
+int ScaledLength(int length)
+{
+    const int width = ScreenSize().width;
+    return width == DesignScreenWidth ? length : MulDiv(length, width, DesignScreenWidth);
+}
+
+QString WithoutFirstAmpersand(QString text)
+{
+    const qsizetype at = text.indexOf('&');
+    if (at >= 0)
+        text.remove(at, 1);
+    return text;
+}
+
+void SetPixelSize(QWidget& widget, int pixels)
+{
+    QFont font = widget.font();
+    font.setPixelSize(pixels);
+    widget.setFont(font);
+}
+
+
+} // namespace
+
+TFormMain::TFormMain(TSerialDataModule& table, IDialogs& dialogs, const TMainWindowSetup& setup)
+    : ui_(std::make_unique<Ui::TFormMain>()), table_(table), dialogs_(dialogs)
+{
+    ui_->setupUi(this);
+    SetDesignLook();
+    CreateStatusPanels();
+    ScaleToScreen(this);
+    ui_->LMDStatusBarMain->setFixedHeight(ScaledLength(StatusBarHeight));
+    statusPanel0_->setFixedWidth(ScaledLength(StatusPanel0Width));
+
+    appDir_ = ProgramDirectory() + "/";
+    qorRegistryData_ = std::make_unique<TQorRegistryData>(nullptr);
+    qorRegistryData_->SetKeyName("software\\qor srl\\VQP418");
+    qorRegistryData_->SetIntegerDataList({"Language=0"});
+    qorRegistryData_->LoadData();
+    LoadLanguageLibrary(setup.languageLibrary);
+    LoadResourceLibrary(setup.resourceLibrary);
+    CreateLanguageButtons();
+    ConnectActions();
+    registration_.emplace("TFormMain", this);
+}
+
+TFormMain::~TFormMain()
+{
+    // No message may reach a window on its way out.
+    registration_.reset();
+}
+
+void TFormMain::SetDesignLook()
+{
+    // Pixel sizes and colours, which a .ui file holds only as points and style sheets.
+    SetPixelSize(*ui_->ClientArea, 32);
+    SetBackground(*ui_->ClientArea, Qt::white);
+    SetTextColor(*ui_->ClientArea, DarkBlue);
+    QFont menuFont(QStringLiteral("Bookman Old Style"));
+    menuFont.setBold(true);
+    menuFont.setItalic(true);
+    menuFont.setPixelSize(36);
+    ui_->LabelMenu->setFont(menuFont);
+    SetTextColor(*ui_->LabelMenu, Qt::red);
+    for (QPushButton* button : {ui_->BitBtnConfig, ui_->BitBtnSalvaFile, ui_->BitBtnLoadFile, ui_->BitBtnRiprogramma,
+                                ui_->BitBtnEsci})
+        SetPixelSize(*button, 16);
+    // The language column in the shadow colour.
+    QWidget* const column[] = {ui_->PanelLingue, ui_->ScrollLingue->viewport(), ui_->ScrollLingueContents};
+    for (QWidget* widget : column)
+        SetBackground(*widget, QColor(0xa0, 0xa0, 0xa0));
+}
+
+void TFormMain::CreateStatusPanels()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(16);
+    font.setBold(true);
+    statusPanel0_ = new QLabel(QStringLiteral("Centralina non connessa"), ui_->LMDStatusBarMain);
+    statusPanel0_->setObjectName(QStringLiteral("StatusPanel0"));
+    statusPanel0_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    statusPanel1_ = new QLabel(ui_->LMDStatusBarMain);
+    statusPanel1_->setObjectName(QStringLiteral("StatusPanel1"));
+    statusPanel1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    for (QLabel* panel : {statusPanel0_, statusPanel1_})
+        panel->setFont(font);
+    SetTextColor(*statusPanel0_, Qt::red);
+    SetTextColor(*statusPanel1_, StatusGreen);
+    ui_->LMDStatusBarMain->addWidget(statusPanel0_);
+    ui_->LMDStatusBarMain->addWidget(statusPanel1_, 1);
+}
+
+void TFormMain::ConnectActions()
+{
+    // Actions without a menu item still answer their keys on this window.
+    addActions({ui_->ActionConfVett, ui_->ActionSalvaFile, ui_->ActionCaricaFile, ui_->ActionProgramma});
+    connect(ui_->ActionConfVett, &QAction::triggered, this, &TFormMain::ActionConfVettExecute);
+    connect(ui_->ActionSalvaFile, &QAction::triggered, this, &TFormMain::ActionSalvaFileExecute);
+    connect(ui_->ActionCaricaFile, &QAction::triggered, this, &TFormMain::ActionCaricaFileExecute);
+    connect(ui_->ActionEsci, &QAction::triggered, this, &QWidget::close);
+    connect(ui_->ActionConnect, &QAction::triggered, this, &TFormMain::ActionConnectExecute);
+    connect(ui_->ActionDisconnect, &QAction::triggered, this, &TFormMain::ActionDisconnectExecute);
+    connect(ui_->ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
+
+    const std::pair<QPushButton*, QAction*> rows[] = {{ui_->BitBtnConfig, ui_->ActionConfVett},
+                                                      {ui_->BitBtnSalvaFile, ui_->ActionSalvaFile},
+                                                      {ui_->BitBtnLoadFile, ui_->ActionCaricaFile},
+                                                      {ui_->BitBtnEsci, ui_->ActionEsci}};
+    for (const auto& [button, action] : rows)
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+
+    const std::pair<QPushButton*, TCommandGlyph> glyphs[] = {{ui_->BitBtnConfig, TCommandGlyph::Configuration},
+                                                             {ui_->BitBtnSalvaFile, TCommandGlyph::Save},
+                                                             {ui_->BitBtnLoadFile, TCommandGlyph::Load},
+                                                             {ui_->BitBtnRiprogramma, TCommandGlyph::Program},
+                                                             {ui_->BitBtnEsci, TCommandGlyph::Exit}};
+    const int glyphSize = ScaledLength(28);
+    for (const auto& [button, glyph] : glyphs) {
+        button->setIcon(QIcon(CommandGlyph(glyph, glyphSize)));
+        button->setIconSize(QSize(glyphSize, glyphSize));
+    }
+}
+
+void TFormMain::LoadLanguageLibrary(const std::string& name)
+{
+    TTranslator& translator = table_.Translator();
+    translator.SetDllName(appDir_ + name);
+    translator.LoadLanguages();
+}
+
+void TFormMain::LoadResourceLibrary(const std::string& name)
+{
+    if (!resources_.Load(appDir_ + name))
+        return;
+    const QPixmap icon = LoadIconPixmap(&resources_, ApplicationIcon);
+    if (!icon.isNull())
+        QApplication::setWindowIcon(QIcon(icon));
+}
+
+const TDynamicLibrary* TFormMain::ResourceLibrary() const
+{
+    return resources_.IsLoaded() ? &resources_ : nullptr;
+}
+
+QLabel& TFormMain::StatusPanel(int index) const
+{
+    return index == 0 ? *statusPanel0_ : *statusPanel1_;
+}
+
+void TFormMain::CreateLanguageButtons()
+{
+    TTranslator& translator = table_.Translator();
+    const int gap = ScreenSize().width * 20 / DesignScreenWidth;
+    languageGroup_ = new QButtonGroup(this);
+    languageGroup_->setExclusive(true);
+    for (int i = 0; i < translator.LanguageCount(); ++i) {
+        auto* button = new TLanguageButton(ui_->ScrollLingueContents);
+        button->setObjectName(QStringLiteral("ButtonLingua%1").arg(i));
+        button->setProperty("Tag", i);
+        button->setCheckable(true);
+        button->setAutoRaise(false);
+        // Tab reaches the languages and Space picks one: no mouse needed.
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setGeometry(0, (gap + LanguageButtonSize) * i + gap, LanguageButtonSize, LanguageButtonSize);
+        button->setToolTip(WithoutFirstAmpersand(QString::fromStdString(WideToUtf8(translator.GetLanguageName(i)))));
+        const QPixmap glyph = LoadBitmapPixmap(ResourceLibrary(), FirstLanguagePicture + static_cast<std::uint32_t>(i));
+        if (!glyph.isNull()) {
+            button->setIcon(QIcon(glyph));
+            button->setIconSize(glyph.size().boundedTo(QSize(LanguageButtonSize - 6, LanguageButtonSize - 6)));
+        }
+        languageGroup_->addButton(button, i);
+        connect(button, &QToolButton::clicked, this, [this, i] { ToolButtonLingueClick(i); });
+        languageButtons_.push_back(button);
+    }
+    PlaceLanguagePanel();
+}
+
+void TFormMain::PlaceLanguagePanel()
+{
+    QWidget& client = *ui_->ClientArea;
+    QFrame& panel = *ui_->PanelLingue;
+    QScrollArea& scroll = *ui_->ScrollLingue;
+    panel.setGeometry(client.width() - panel.width(), 0, panel.width(), client.height());
+    scroll.setGeometry(0, 0, panel.width(), panel.height());
+
+    const int gap = ScreenSize().width * 20 / DesignScreenWidth;
+    const int count = static_cast<int>(languageButtons_.size());
+    const int contentHeight = (gap + LanguageButtonSize) * count + gap;
+    const bool scrolls = contentHeight > scroll.height();
+    const int width = scroll.width();
+    const int left = (width - LanguageButtonSize) / (scrolls ? 3 : 2);
+    ui_->ScrollLingueContents->resize(width, std::max(contentHeight, scroll.height()));
+    for (QToolButton* button : languageButtons_)
+        button->move(left, button->y());
+}
+
+void TFormMain::ShowFullScreen()
+{
+    ::ShowFullScreen(*this);
+}
+
+void TFormMain::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        ApplyStoredLanguage();
+    QMainWindow::showEvent(event);
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    PlaceLanguagePanel();
+    LayoutLabels();
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        resources_.Unload();
+}
+
+void TFormMain::ToolButtonLingueClick(int tag)
+{
+    qorRegistryData_->SetIntData("Language", tag);
+    // Stored at once, so that a crash later does not lose the choice.
+    qorRegistryData_->SaveData();
+    ApplyStoredLanguage();
+}
+
+void TFormMain::ApplyStoredLanguage()
+{
+    TTranslator& translator = table_.Translator();
+    translator.SetLanguage(qorRegistryData_->GetIntData("Language"));
+    ApplyLanguage();
+    // Without the link library the panel says so in the language chosen,
+    // not in the window's design text.
+    TQorConnection& connection = table_.QorConnection();
+    bool connected = false;
+    if (connection.DllLoaded()) {
+        std::lock_guard lock(connection.LinkLock());
+        connected = EcuLink::IsConnected(connection.Link()) != 0;
+    }
+    statusPanel0_->setText(Text(connected ? TextConnected : TextNotConnected));
+    const int current = translator.Language();
+    if (current >= 0 && current < static_cast<int>(languageButtons_.size()))
+        languageButtons_[static_cast<std::size_t>(current)]->setChecked(true);
+    LayoutLabels();
+}
+
+void TFormMain::ApplyLanguage()
+{
+    setWindowTitle(Text(TextCaption));
+    ui_->LabelMenu->setText(Text(TextMenu));
+    ui_->LabelConfVettura->setText(Text(TextConfVettura));
+    ui_->LabelLoadFile->setText(Text(TextLoadFile));
+    ui_->LabelDownLoadFile->setText(Text(TextSaveFile));
+    ui_->LabelUscita->setText(Text(TextExit));
+    ui_->MenuFile->setTitle(Text(TextMenuFile));
+    ui_->ActionEsci->setText(Text(TextExitAction));
+    ui_->MenuComunicazione->setTitle(Text(TextMenuCommunication));
+    ui_->ActionConnect->setText(Text(TextConnect));
+    ui_->ActionDisconnect->setText(Text(TextDisconnect));
+    ui_->MenuAiuto->setTitle(Text(TextMenuHelp));
+    ui_->ActionAbout->setText(Text(TextAbout));
+    if (formConfig_)
+        formConfig_->ApplyLanguage();
+    table_.NotifyAllData();
+}
+
+void TFormMain::LayoutLabels()
+{
+    QLabel* const labels[] = {ui_->LabelMenu,        ui_->LabelConfVettura, ui_->LabelDownLoadFile, ui_->LabelLoadFile,
+                              ui_->LabelRiprogramma, ui_->LabelUscita,      ui_->LabelFreccia};
+    int widest = 0;
+    for (QLabel* label : labels) {
+        label->resize(label->sizeHint());
+        widest = std::max(widest, label->width());
+    }
+    const int left = (ui_->ClientArea->width() - widest - ui_->ScrollLingue->width() + ui_->BitBtnConfig->width()) / 2;
+    for (QLabel* label : labels)
+        label->move(left, label->y());
+}
+
+QString TFormMain::Text(int n) const
+{
+    return QString::fromStdString(table_.Text(n));
+}
+
+LRESULT TFormMain::Perform(unsigned msg, WPARAM, LPARAM lParam)
+{
+    if (msg != WM_LINKSTATE)
+        return 0;
+    if (QThread::currentThread() != thread())
+        QMetaObject::invokeMethod(this, [this, lParam] { WMLinkState(lParam); }, Qt::QueuedConnection);
+    else
+        WMLinkState(lParam);
+    return 0;
+}
+
+void TFormMain::WMLinkState(LPARAM state)
+{
+    if (state == 0) {
+        ui_->ActionConnect->setEnabled(true);
+        ui_->ActionDisconnect->setEnabled(false);
+        statusPanel0_->setText(Text(TextNotConnected));
+        SetTextColor(*statusPanel0_, Qt::red);
+        statusPanel1_->clear();
+    } else if (state == 1) {
+        ui_->ActionConnect->setEnabled(false);
+        ui_->ActionDisconnect->setEnabled(true);
+        statusPanel0_->setText(Text(TextConnected));
+        SetTextColor(*statusPanel0_, StatusGreen);
+        TQorConnection& connection = table_.QorConnection();
+        int port = -1;
+        {
+            std::lock_guard lock(connection.LinkLock());
+            if (connection.Link())
+                port = EcuLink::GetPort(connection.Link());
+        }
+        const bool named = port >= 0 && port < static_cast<int>(std::size(PortNames));
+        statusPanel1_->setText(QStringLiteral("PORT: ")
+                               + QLatin1String(named ? PortNames[static_cast<std::size_t>(port)] : "USB"));
+    } else {
+        return;
+    }
+    ui_->LMDStatusBarMain->repaint();
+    repaint();
+}
+
+void TFormMain::ActionConfVettExecute()
+{
+    if (!formConfig_)
+        return;
+    TDataRefresher& refresher = table_.DataRefresher();
+    refresher.SetEnabled(true);
+    PrepareFullScreen(*formConfig_);
+    dialogs_.Exec(*formConfig_);
+    refresher.SetEnabled(false);
+}
+
+void TFormMain::ActionSalvaFileExecute()
+{
+    RunFileCommand(true);
+}
+
+void TFormMain::ActionCaricaFileExecute()
+{
+    RunFileCommand(false);
+}
+
+void TFormMain::RunFileCommand(bool save)
+{
+    const TFileDialogSetup setup{QDir::current().filePath(QStringLiteral("Configurazioni")),
+                                 save ? QStringLiteral("File : (*.omx)") : QStringLiteral("File: (*.omx)"),
+                                 QStringLiteral("omx")};
+    const QString name = save ? dialogs_.SaveFileName(this, setup) : dialogs_.OpenFileName(this, setup);
+    if (name.isEmpty())
+        return;
+    TDataRefresher& refresher = table_.DataRefresher();
+    const bool wasEnabled = refresher.Enabled();
+    if (!table_.SuspendRefresher())
+        return;
+    const std::filesystem::path path(QFile::encodeName(name).toStdString());
+    if (save)
+        table_.SaveConfiguration(path);
+    else
+        table_.LoadConfiguration(path);
+    refresher.SetEnabled(wasEnabled);
+}
+
+void TFormMain::ActionConnectExecute()
+{
+    if (table_.ConnectEcu(TSerialDataModule::UsbPort, 0))
+        return;
+    const QString text = Text(TextConnectFailed1) + "\n" + Text(TextConnectFailed2) + "\n(ERR.CODE: C01)";
+    UserInterface().ShowMessage(text.toStdString(), windowTitle().toStdString(), TMessageIcon::Error);
+}
+
+void TFormMain::ActionDisconnectExecute()
+{
+    TQorConnection& connection = table_.QorConnection();
+    if (!connection.DllLoaded())
+        return;
+    std::lock_guard lock(connection.LinkLock());
+    if (EcuLink::IsConnected(connection.Link()))
+        EcuLink::Disconnect(connection.Link());
+}
+
+void TFormMain::ActionAboutExecute()
+{
+    TAboutBox box(this, ResourceLibrary());
+    box.SetProductName(windowTitle());
+    box.SetVersion(ProgramVersion());
+    dialogs_.Exec(box);
+}

@@ -1,0 +1,96 @@
+// The main window: the menu page with the five commands on function keys,
+// the menu bar, the language buttons and the status bar that tells whether
+// the ECU is connected and on which port. Closing it ends the program.
+#pragma once
+
+#include "platform/DynamicLibrary.h"
+#include "platform/HostWindows.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Ui {
+class TFormMain;
+}
+class IDialogs;
+class QButtonGroup;
+class QLabel;
+class QToolButton;
+class TFormConfig;
+class TQorRegistryData;
+class TSerialDataModule;
+
+// The libraries the main window loads from the program's folder.
+struct TMainWindowSetup {
+    std::string languageLibrary = "Dizionario\\Languages.dll";
+    std::string resourceLibrary = "ConfigBase.dll";
+};
+
+class TFormMain final : public QMainWindow, public IMessageTarget {
+    Q_OBJECT
+public:
+    // The port names that the link's GetPort indexes.
+    static constexpr const char* PortNames[] = {"COM1", "COM2", "COM3", "COM4", "USB"};
+
+    TFormMain(TSerialDataModule& table, IDialogs& dialogs, const TMainWindowSetup& setup);
+    ~TFormMain() override;
+
+    void SetFormConfig(TFormConfig* form) { formConfig_ = form; }
+    // Shows the window over the whole available area of its screen, also
+    // where no window manager maximises it.
+    void ShowFullScreen();
+
+    const TDynamicLibrary* ResourceLibrary() const;
+    const std::vector<QToolButton*>& LanguageButtons() const { return languageButtons_; }
+    QLabel& StatusPanel(int index) const;
+
+    // Stores the language `tag` chose and applies it.
+    void ToolButtonLingueClick(int tag);
+    void ApplyStoredLanguage();
+    // Every interface text of the main window, then of the configuration window.
+    void ApplyLanguage();
+
+    LRESULT Perform(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+    void WMLinkState(LPARAM state);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void SetDesignLook();
+    void CreateStatusPanels();
+    void ConnectActions();
+    void LoadLanguageLibrary(const std::string& name);
+    void LoadResourceLibrary(const std::string& name);
+    void CreateLanguageButtons();
+    void PlaceLanguagePanel();
+    void LayoutLabels();
+    QString Text(int n) const;
+
+    void ActionConfVettExecute();
+    void ActionSalvaFileExecute();
+    void ActionCaricaFileExecute();
+    void RunFileCommand(bool save);
+    void ActionConnectExecute();
+    void ActionDisconnectExecute();
+    void ActionAboutExecute();
+
+    std::unique_ptr<Ui::TFormMain> ui_;
+    TSerialDataModule& table_;
+    IDialogs& dialogs_;
+    TFormConfig* formConfig_ = nullptr;
+    std::string appDir_;
+    std::unique_ptr<TQorRegistryData> qorRegistryData_;
+    TDynamicLibrary resources_;
+    QLabel* statusPanel0_ = nullptr;
+    QLabel* statusPanel1_ = nullptr;
+    QButtonGroup* languageGroup_ = nullptr;
+    std::vector<QToolButton*> languageButtons_;
+    std::optional<HostWindows::TRegistration> registration_;
+};

@@ -1,0 +1,38 @@
+// The running program: the device table, the user interface and the two
+// windows, created in that order and taken down in an order that lets no
+// message reach a window that is gone.
+#pragma once
+
+#include "app/TFormMain.h"
+
+#include <memory>
+#include <string>
+
+class IDialogs;
+class TFormConfig;
+class TQtUserInterface;
+class TSerialDataModule;
+
+class TProgram {
+public:
+    // Null, with the reason in `error`, when the device table does not load.
+    // A non-empty `linkLibrary` replaces the ECU link library's name.
+    static std::unique_ptr<TProgram> Create(IDialogs& dialogs, const TMainWindowSetup& setup, std::string& error,
+                                            const std::string& linkLibrary = {});
+    ~TProgram();
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+
+    TSerialDataModule& Table() const { return *table_; }
+    TFormMain& FormMain() const { return *formMain_; }
+    TFormConfig& FormConfig() const { return *formConfig_; }
+    TQtUserInterface& UserInterface() const { return *ui_; }
+
+private:
+    explicit TProgram(IDialogs& dialogs);
+
+    std::unique_ptr<TQtUserInterface> ui_;
+    std::unique_ptr<TSerialDataModule> table_;
+    std::unique_ptr<TFormMain> formMain_;
+    std::unique_ptr<TFormConfig> formConfig_;
+};

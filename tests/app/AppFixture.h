@@ -1,0 +1,86 @@
+// The program as a technician meets it, on the offscreen screen this test
+// program was built for: its own EEPROM file and settings, the simulated
+// ECU, and dialogs that the test answers at once.
+#pragma once
+
+#include "app/TDialogs.h"
+#include "app/TFormMain.h"
+#include "app/TProgram.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TAnsweredMessage {
+    QString text;
+    QString caption;
+    TMessageIcon icon;
+};
+
+class TAnsweringDialogs final : public IDialogs {
+public:
+    void ShowMessage(QWidget*, const QString& text, const QString& caption, TMessageIcon icon) override
+    {
+        messages.push_back({text, caption, icon});
+    }
+    QString SaveFileName(QWidget*, const TFileDialogSetup& setup) override
+    {
+        saveSetups.push_back(setup);
+        return saveAnswer;
+    }
+    QString OpenFileName(QWidget*, const TFileDialogSetup& setup) override
+    {
+        openSetups.push_back(setup);
+        return openAnswer;
+    }
+    int Exec(QDialog& dialog) override
+    {
+        executed.push_back(dialog.objectName());
+        if (onExec)
+            onExec(dialog);
+        return QDialog::Accepted;
+    }
+
+    std::vector<TAnsweredMessage> messages;
+    std::vector<TFileDialogSetup> saveSetups;
+    std::vector<TFileDialogSetup> openSetups;
+    // The object names of the dialogs shown modally.
+    std::vector<QString> executed;
+    QString saveAnswer;
+    QString openAnswer;
+    // Looks at a modal dialog while it is "shown".
+    std::function<void(QDialog&)> onExec;
+};
+
+class TAppTest : public testing::Test {
+protected:
+    TAppTest();
+    ~TAppTest() override;
+
+    // Starts the program with the given libraries and shows its main window.
+    void Start(const TMainWindowSetup& setup = {});
+    TFormMain& Main() const { return program->FormMain(); }
+    // Types a key into the main window as the keyboard would.
+    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The ECU's byte at `address` through the link; -1 when it cannot be read.
+    int EcuByte(int address);
+    // The ECU's configuration bytes.
+    std::vector<int> EcuBytes();
+    void SetEnv(const char* name, const std::string& value);
+    // Saves a picture of `widget` into the build's screenshot folder.
+    static void SaveScreenshot(QWidget& widget, const std::string& name);
+
+    TTempDir dir;
+    TAnsweringDialogs dialogs;
+    std::unique_ptr<TProgram> program;
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
