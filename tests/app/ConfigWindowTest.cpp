@@ -199,7 +199,7 @@ const BindingCase BindingCases[] = {
     {"QorValEditPosAff", "POSIZIONE_IN_AFFONDATA", "150", 150, 0, "QorCheckBoxAff"},
     {"QorValEditTPSAff", "TPS_PER_AFFONDATA", "3", 3, 0.02, "QorCheckBoxAff"},
     {"QorCheckBoxCutOff", "FLAG_GONFIGURAZIONE", "", 0, 0},
-    {"QorValEditGiriCutOff", "GiriCutOff", "2340", 2340, 0, "QorCheckBoxCutOff"},
+    {"QorValEditGiriCutOff", "GiriCutOff", "2300", 2300, 0, "QorCheckBoxCutOff"},
     {"QorValEditPosCutOff", "POSIZIONE_IN_CUTOFF", "120", 120, 0, "QorCheckBoxCutOff"},
     {"QorCheckBoxDef", "FLAG_GONFIGURAZIONE", "", 0, 0},
     {"QorValEditPosDef", "POSIZIONE_DEFAULT", "110", 110, 0, "QorCheckBoxDef"},
@@ -311,13 +311,15 @@ TEST_P(ConfigHint, FollowsTheFocusedEditWithItsLimitsAndUnit)
 {
     const HintCase& c = GetParam();
     Start();
+    const bool revealed = c.edit == std::string("QorValEditPosDef");
+    if (revealed)
+        Connect();
     Show();
     auto* edit = Find<TValueEditEx>(c.edit);
-    if (c.edit == std::string("QorValEditPosDef")) {
-        ASSERT_TRUE(Row("FLAG_GONFIGURAZIONE").SetData(8));
-        Table().NotifyAllData();
+    if (revealed) {
+        FocusOn(Find("QorCheckBoxDef"));
+        Key(Qt::Key_Space);
     }
-    Config().UpdateOptionVisibility();
     FocusOn(edit);
     QLabel& hint = Config().LabelLimite();
     ASSERT_TRUE(hint.isVisible());
