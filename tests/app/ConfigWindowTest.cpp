@@ -61,7 +61,6 @@ TEST_F(ConfigWindowTest, FillsTheScreenWithoutPassingItsRightEdge)
     EXPECT_EQ(bar.height(), Scaled(22));
     EXPECT_EQ(panel.height(), Scaled(134));
     EXPECT_EQ(panel.geometry().bottom() + 1, bar.y());
-    SaveScreenshot(Config(), "config-page1-it");
 }
 
 TEST_F(ConfigWindowTest, CaptionLabelsStandAtTheirPagesSpacing)
