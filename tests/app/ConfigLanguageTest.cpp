@@ -214,6 +214,19 @@ TEST_F(ConfigLanguageTest, WithoutTheLanguageLibraryNoCaptionIsEmpty)
     EXPECT_EQ(Config().StatusPanel(0).text(), Text(10));
 }
 
+TEST_F(ConfigLanguageTest, TheMinimumThrottleVoltageSaysMinimumInEveryLanguage)
+{
+    Start();
+    auto* label = Find<TQorLabel>("QorLabelMinTPS");
+    for (int language = 0; language < 5; ++language) {
+        Main().ToolButtonLingueClick(language);
+        const QString caption = label->ChildLabel()->text();
+        EXPECT_TRUE(caption.contains(QStringLiteral("minim"), Qt::CaseInsensitive)
+                    || caption.contains(QStringLiteral("m\u00ednim"), Qt::CaseInsensitive))
+            << caption.toStdString();
+    }
+}
+
 TEST_F(ConfigLanguageTest, LanguageChangeKeepsBibobinaChosenAndWritesNothing)
 {
     Start();
