@@ -181,7 +181,6 @@ void TFormConfig::CreatePages()
     pageControl_->setFont(ArialBold(13));
     SetTextColor(*pageControl_, DarkBlue);
     pageControl_->tabBar()->setAttribute(Qt::WA_Hover);
-    pageControl_->setContextMenuPolicy(Qt::CustomContextMenu);
     pageControl_->resize(DesignWidth, DesignHeight - LivePanelHeight - StatusBarHeight);
     pageControl_->addTab(CreatePage1(), QStringLiteral("Configurazione Vettura"));
     pageControl_->addTab(CreatePage2(), QStringLiteral("Configurazioni Opzionali 1"));
@@ -392,8 +391,8 @@ void TFormConfig::CreateLivePanel()
     }
     const QColor lambdaColors[] = {Qt::green, Qt::yellow, Qt::red};
     const QColor throttleColors[] = {Qt::gray, SkyBlue, Qt::green, Qt::red};
-    constexpr int firstLamp = 626;
-    constexpr int lampStep = LampSize + 3;
+    constexpr int firstLamp = 622;
+    constexpr int lampStep = LampSize + 2;
     for (int i = 0; i < 3; ++i) {
         auto* lamp = new TLamp(panelRealTime_, lambdaColors[i]);
         lamp->setObjectName(QStringLiteral("LMDProgressFillLambda%1").arg(i));
@@ -477,8 +476,14 @@ void TFormConfig::CreatePopupMenu()
         if (main)
             connect(item, &QAction::triggered, main, [main, n] { main->ToolButtonLingueClick(n); });
     }
-    connect(pageControl_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popupMenu_->popup(pageControl_->mapToGlobal(at)); });
+    // The main window offers the same menu.
+    for (QWidget* owner : {static_cast<QWidget*>(pageControl_), static_cast<QWidget*>(main)}) {
+        if (!owner)
+            continue;
+        owner->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(owner, &QWidget::customContextMenuRequested, popupMenu_,
+                [this, owner](const QPoint& at) { popupMenu_->popup(owner->mapToGlobal(at)); });
+    }
 }
 
 void TFormConfig::CreateShortcuts()
@@ -490,6 +495,12 @@ void TFormConfig::CreateShortcuts()
             [this] { ChangePage(1); });
     connect(new QShortcut(QKeySequence(Qt::Key_PageUp), this), &QShortcut::activated, this,
             [this] { ChangePage(-1); });
+    // The pop-up menu from the keyboard, beside the control at work.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] {
+            const QWidget* at = focusWidget() ? focusWidget() : pageControl_;
+            popupMenu_->popup(at->mapToGlobal(at->rect().center()));
+        });
 }
 
 void TFormConfig::ChangePage(int step)

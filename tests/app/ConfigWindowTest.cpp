@@ -501,6 +501,20 @@ TEST_F(ConfigWindowTest, PopupMenuOffersConnectDisconnectAndTheLanguages)
     }
 }
 
+TEST_F(ConfigWindowTest, MenuKeyOnAControlOpensThePopupMenu)
+{
+    Start();
+    Show();
+    QMenu& menu = Config().PopupMenuConfig();
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        Key(key, modifiers);
+        ASSERT_TRUE(WaitFor([&menu] { return menu.isVisible(); })) << key;
+        menu.close();
+        ASSERT_TRUE(WaitFor([&menu] { return !menu.isVisible(); }));
+        QApplication::setActiveWindow(&Config());
+    }
+}
+
 TEST_F(ConfigWindowTest, ConnectingFromThePopupMenuKeepsTheLiveValuesFlowing)
 {
     Start();
