@@ -396,11 +396,13 @@ void TFormConfig::CreateLivePanel()
     for (int i = 0; i < 3; ++i) {
         auto* lamp = new TLamp(panelRealTime_, lambdaColors[i]);
         lamp->setObjectName(QStringLiteral("LMDProgressFillLambda%1").arg(i));
+        lamps_.emplace(lamp->objectName().toStdString(), lamp);
         lamp->setGeometry(firstLamp + i * lampStep, 6, LampSize, LampSize);
     }
     for (int i = 0; i < 4; ++i) {
         auto* lamp = new TLamp(panelRealTime_, throttleColors[i]);
         lamp->setObjectName(QStringLiteral("LMDProgressFillTPS%1").arg(i));
+        lamps_.emplace(lamp->objectName().toStdString(), lamp);
         lamp->setGeometry(firstLamp + i * lampStep, 62, LampSize, LampSize);
     }
 }
@@ -580,8 +582,8 @@ void TFormConfig::UpdateOptionVisibility()
 
 void TFormConfig::SetLampFill(const std::string& lamp, int percent)
 {
-    if (auto* fill = Control<TLamp>(lamp.c_str()))
-        fill->SetFill(percent);
+    if (const auto found = lamps_.find(lamp); found != lamps_.end())
+        found->second->SetFill(percent);
 }
 
 bool TFormConfig::IsChecked(const std::string& checkBox)

@@ -9,7 +9,9 @@
 
 #include <QDialog>
 
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 class IDialogs;
@@ -88,5 +90,7 @@ private:
     QPushButton* buttonReset_ = nullptr;
     // The value edits that show the limit hint while they have the focus.
     std::vector<TValueEditEx*> hintedEdits_;
+    // The band lamps by name: the rules light them at every live packet.
+    std::map<std::string, TLamp*, std::less<>> lamps_;
     std::optional<HostWindows::TRegistration> registration_;
 };
