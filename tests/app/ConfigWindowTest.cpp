@@ -444,8 +444,9 @@ TEST_F(ConfigWindowTest, LinkDownStopsEverythingLinkUpLimitsTheDefaultPosition)
     EXPECT_EQ(Config().StatusPanel(0).palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_TRUE(Config().StatusPanel(1).text().isEmpty());
     EXPECT_FALSE(Find("ButtonReset")->isEnabled());
-    EXPECT_FALSE(Table().DataRefresher().Enabled());
-    EXPECT_EQ(temperature->Value(), 0) << "live values cleared";
+    EXPECT_TRUE(WaitFor([this] { return !Table().DataRefresher().Enabled(); })) << "the refresher stops";
+    QTest::qWait(200);
+    EXPECT_EQ(temperature->Value(), 0) << "live values cleared, and no pass brings them back";
 
     Config().WMLinkState(1);
     EXPECT_EQ(Config().StatusPanel(0).text(), QString::fromStdString(Table().Text(9)));
