@@ -37,7 +37,7 @@ cd "$work"
 app_pid=$!
 
 main=""
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     main=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1 || true)
     [ -n "$main" ] && break
     sleep 0.1
@@ -48,7 +48,7 @@ xdotool windowfocus --sync "$main" key ctrl+c
 sleep 1.5
 xdotool windowfocus --sync "$main" key F1
 config=""
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     config=$(xdotool search --onlyvisible --name "^Configurazione vettura\$" 2>/dev/null | head -1 || true)
     [ -n "$config" ] && break
     sleep 0.1

@@ -21,12 +21,12 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "xvfb-config: $*" >&2; exit 1; }
+fail() { echo "xvfb-config: $*" >&2; tail -5 "$work/program.log" >&2 2>/dev/null || true; exit 1; }
 # The simulated ECU's byte at address $1, read through the link.
 ecu_byte() { "$VQP_ROOT/build/bin/vqp418-cli" peek "$1" | tr -dc '0-9'; }
 wait_for_window() {
     local name=$1 found=""
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
         found=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1 || true)
         [ -n "$found" ] && break
         sleep 0.1
@@ -49,7 +49,7 @@ ignition_before=$(( $(ecu_byte 163) & 7 ))
 app_pid=$!
 
 main=""
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     main=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1 || true)
     [ -n "$main" ] && break
     sleep 0.1
@@ -82,7 +82,7 @@ xdotool key Next
 sleep 0.5
 import -window root "$shots/xvfb-config-page2.png"
 xdotool key alt+q
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     [ -z "$(xdotool search --onlyvisible --name "^Configurazione vettura\$" 2>/dev/null || true)" ] && break
     sleep 0.1
 done
