@@ -51,6 +51,13 @@ QString TQtDialogs::OpenFileName(QWidget* parent, const TFileDialogSetup& setup)
     return RunFileDialog(parent, setup, QFileDialog::AcceptOpen);
 }
 
+bool TQtDialogs::Confirm(QWidget* parent, const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 int TQtDialogs::Exec(QDialog& dialog)
 {
     return dialog.exec();

@@ -24,6 +24,8 @@ public:
     // The chosen file, or empty when the user cancelled.
     virtual QString SaveFileName(QWidget* parent, const TFileDialogSetup& setup) = 0;
     virtual QString OpenFileName(QWidget* parent, const TFileDialogSetup& setup) = 0;
+    // Asks a Yes/No question without an icon, No the default; true for Yes.
+    virtual bool Confirm(QWidget* parent, const QString& text, const QString& caption) = 0;
     // Shows `dialog` modally and returns its result.
     virtual int Exec(QDialog& dialog) = 0;
 };
@@ -33,5 +35,6 @@ public:
     void ShowMessage(QWidget* parent, const QString& text, const QString& caption, TMessageIcon icon) override;
     QString SaveFileName(QWidget* parent, const TFileDialogSetup& setup) override;
     QString OpenFileName(QWidget* parent, const TFileDialogSetup& setup) override;
+    bool Confirm(QWidget* parent, const QString& text, const QString& caption) override;
     int Exec(QDialog& dialog) override;
 };

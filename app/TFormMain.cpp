@@ -440,8 +440,14 @@ void TFormMain::RunFileCommand(bool save)
 
 void TFormMain::ActionConnectExecute()
 {
-    if (table_.ConnectEcu(TSerialDataModule::UsbPort, 0))
+    // From the configuration window's menu the live values keep flowing, and
+    // its option fields follow the values just read.
+    const bool configShown = formConfig_ && formConfig_->isVisible();
+    if (table_.ConnectEcu(TSerialDataModule::UsbPort, configShown ? TSerialDataModule::RefresherEnabled : 0)) {
+        if (configShown)
+            formConfig_->UpdateOptionVisibility();
         return;
+    }
     const QString text = Text(TextConnectFailed1) + "\n" + Text(TextConnectFailed2) + "\n(ERR.CODE: C01)";
     UserInterface().ShowMessage(text.toStdString(), windowTitle().toStdString(), TMessageIcon::Error);
 }

@@ -45,7 +45,7 @@ std::unique_ptr<TProgram> TProgram::Create(IDialogs& dialogs, const TMainWindowS
         return nullptr;
     program->formMain_ = std::make_unique<TFormMain>(*program->table_, dialogs, setup);
     program->ui_->SetMainWindow(program->formMain_.get());
-    program->formConfig_ = std::make_unique<TFormConfig>(program->formMain_.get(), *program->table_);
+    program->formConfig_ = std::make_unique<TFormConfig>(program->formMain_.get(), *program->table_, dialogs);
     program->formMain_->SetFormConfig(program->formConfig_.get());
     return program;
 }

@@ -51,8 +51,18 @@ void TRefreshThread::Execute(TWorkerThread& worker)
 {
     while (worker.SuspendWhile([this] { return !running_.load(); })
            && worker.Pause(static_cast<std::uint32_t>(sleepTime_.load()))
-           && worker.Synchronize([this] { RefreshPass(); })) {
+           && (!AnyDue() || worker.Synchronize([this] { RefreshPass(); }))) {
     }
+}
+
+bool TRefreshThread::AnyDue() const
+{
+    std::lock_guard guard(listLock_);
+    const std::uint32_t now = GetTickCount();
+    return std::any_of(elements_.begin(), elements_.end(), [now](const auto& element) {
+        return std::any_of(element->targets.begin(), element->targets.end(),
+                           [now](const REFRESH_TARGET& t) { return t.subscriber && Due(t, now); });
+    });
 }
 
 bool TRefreshThread::AddRefresh(TComponent* subscriber, int interval, int dataCode, int index)

@@ -77,6 +77,9 @@ public:
 
 private:
     void Execute(TWorkerThread& worker);
+    // Whether a pass now would read anything: a wake-up without a due target
+    // leaves the main thread alone.
+    bool AnyDue() const;
     REFRESH_ELEMENT* FindElement(int dataCode, int index) const;
     REFRESH_TARGET* FindTarget(TComponent* subscriber, int dataCode, int index);
     bool ReadElement(REFRESH_ELEMENT& element);

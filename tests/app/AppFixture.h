@@ -40,6 +40,11 @@ public:
         openSetups.push_back(setup);
         return openAnswer;
     }
+    bool Confirm(QWidget*, const QString& text, const QString& caption) override
+    {
+        questions.push_back({text, caption, TMessageIcon::Question});
+        return confirmAnswer;
+    }
     int Exec(QDialog& dialog) override
     {
         executed.push_back(dialog.objectName());
@@ -49,6 +54,8 @@ public:
     }
 
     std::vector<TAnsweredMessage> messages;
+    std::vector<TAnsweredMessage> questions;
+    bool confirmAnswer = false;
     std::vector<TFileDialogSetup> saveSetups;
     std::vector<TFileDialogSetup> openSetups;
     // The object names of the dialogs shown modally.

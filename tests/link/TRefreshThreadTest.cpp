@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <ostream>
 #include <thread>
@@ -106,6 +107,27 @@ TEST_F(RefreshWorkerTest, SuspendedWorkerNeitherWakesNorReads)
     EXPECT_EQ(refresher->Worker().WakeUps(), wakeUps);
     EXPECT_EQ(link_->reads, reads);
     EXPECT_EQ(control.deliveries.size(), deliveries);
+}
+
+TEST_F(RefreshWorkerTest, WakeUpsWithNothingDueLeaveTheMainThreadAlone)
+{
+    auto refresher = MakeRefresher(1);
+    TFakeControl control;
+    ASSERT_TRUE(refresher->AddRefresh(&control, 400, ValueCode, -1));
+    refresher->SetEnabled(true);
+    ASSERT_TRUE(RunUntil([&] { return !control.deliveries.empty(); }));
+
+    std::atomic<int> posts = 0;
+    MainThreadQueue().SetPostHook([&posts] { ++posts; });
+    const std::uint64_t wakeUps = refresher->Worker().WakeUps();
+    EXPECT_FALSE(MainThreadQueue().RunUntil([] { return false; }, 150));
+    const int idlePosts = posts.load();
+    MainThreadQueue().SetPostHook(nullptr);
+    EXPECT_GT(refresher->Worker().WakeUps(), wakeUps + 10) << "the worker kept waking";
+    EXPECT_EQ(idlePosts, 0) << "but handed no pass over";
+    EXPECT_EQ(control.deliveries.size(), 1u);
+    // Once the interval has run out the value comes as before.
+    EXPECT_TRUE(RunUntil([&] { return control.deliveries.size() >= 2; }));
 }
 
 enum class TEndState {
