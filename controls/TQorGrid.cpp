@@ -95,12 +95,12 @@ void TQorGrid::SetMsgStrings(const QStringList& lines)
 
 QWidget* TQorGrid::GetNextControl() const
 {
-    return CanTakeFocus(next_) ? next_.data() : nullptr;
+    return CanTakeFocus(NextControl()) ? NextControl() : nullptr;
 }
 
 QWidget* TQorGrid::GetPrevControl() const
 {
-    return CanTakeFocus(prev_) ? prev_.data() : nullptr;
+    return CanTakeFocus(PrevControl()) ? PrevControl() : nullptr;
 }
 
 void TQorGrid::SetAutoSize(bool on)
