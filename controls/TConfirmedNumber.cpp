@@ -2,6 +2,7 @@
 
 #include "controls/ValueText.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <cmath>
@@ -46,6 +47,20 @@ void TConfirmedNumber::Confirm()
 {
     confirmed_ = GetDouble();
     field_.setText(ValueText(confirmed_));
+}
+
+void TConfirmedNumber::Revert()
+{
+    SetDouble(confirmed_);
+    field_.selectAll();
+}
+
+bool TConfirmedNumber::RefusesCharacter(const QKeyEvent& event, bool decimals, bool negatives) const
+{
+    const bool plain = !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString typed = event.text();
+    return plain && typed.size() == 1 && typed[0].isPrint() &&
+           !AcceptsNumberCharacter(field_, typed[0], decimals, negatives);
 }
 
 void TConfirmedNumber::FocusIn(Qt::FocusReason reason)

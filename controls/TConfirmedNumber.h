@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 
+class QKeyEvent;
 class QLineEdit;
 
 class TConfirmedNumber {
@@ -41,8 +42,10 @@ protected:
     const TNumberRules& Rules() const { return rules_; }
     // Takes the text's number as the confirmed value.
     void Confirm();
-    // Escape: back to the confirmed value.
-    void Revert() { SetDouble(confirmed_); }
+    // Escape: back to the confirmed value, all of it selected.
+    void Revert();
+    // A plain typed character that cannot stand in the number; the field eats it.
+    bool RefusesCharacter(const QKeyEvent& event, bool decimals, bool negatives) const;
     // A number typed while the field was away becomes the confirmed value.
     void FocusIn(Qt::FocusReason reason);
     // Leaving returns to the confirmed value, or confirms the text without validation.

@@ -11,7 +11,6 @@ TNumericEdit::TNumericEdit(QWidget* parent)
 
 void TNumericEdit::keyPressEvent(QKeyEvent* event)
 {
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
@@ -28,7 +27,6 @@ void TNumericEdit::keyPressEvent(QKeyEvent* event)
     }
     case Qt::Key_Escape:
         Revert();
-        selectAll();
         QLineEdit::keyPressEvent(event);
         return;
     case Qt::Key_Up:
@@ -39,13 +37,10 @@ void TNumericEdit::keyPressEvent(QKeyEvent* event)
         return;
     default: break;
     }
-    const QString typed = event->text();
-    if (plain && typed.size() == 1 && typed[0].isPrint()) {
-        const bool decimals = Rules().Precision() == 0 || Rules().StepHasDecimals();
-        if (!AcceptsNumberCharacter(*this, typed[0], decimals, Rules().NegativesPossible())) {
-            event->accept();
-            return;
-        }
+    const bool decimals = Rules().Precision() == 0 || Rules().StepHasDecimals();
+    if (RefusesCharacter(*event, decimals, Rules().NegativesPossible())) {
+        event->accept();
+        return;
     }
     QLineEdit::keyPressEvent(event);
 }

@@ -53,7 +53,6 @@ void TQorLabeledEdit::FocusPrevControl()
 
 void TQorLabeledEdit::keyPressEvent(QKeyEvent* event)
 {
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
@@ -66,20 +65,17 @@ void TQorLabeledEdit::keyPressEvent(QKeyEvent* event)
     }
     case Qt::Key_Escape:
         Revert();
-        selectAll();
         QLineEdit::keyPressEvent(event);
         return;
     case Qt::Key_Up: FocusPrevControl(); event->accept(); return;
     case Qt::Key_Down: FocusNextControl(); event->accept(); return;
     default: break;
     }
-    const QString typed = event->text();
-    if (plain && typed.size() == 1 && typed[0].isPrint()) {
-        const bool negatives = Rules().MinValue() < 0 || (Rules().MinValue() == 0 && Rules().MaxValue() == 0);
-        if (!AcceptsNumberCharacter(*this, typed[0], Rules().StepHasDecimals(), negatives)) {
-            event->accept();
-            return;
-        }
+    // Limits both 0 are no limits, so a minus sign may stand.
+    const bool negatives = MinValue() < 0 || (MinValue() == 0 && MaxValue() == 0);
+    if (RefusesCharacter(*event, Rules().StepHasDecimals(), negatives)) {
+        event->accept();
+        return;
     }
     QLineEdit::keyPressEvent(event);
 }
