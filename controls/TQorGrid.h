@@ -159,6 +159,9 @@ private:
     void Adjust(std::vector<int>& sizes, const std::vector<double>& proportions, int client, bool fit,
                 bool horizontal);
     void Expand(std::vector<int>& sizes, int client, bool horizontal);
+    // Runs `layout` when the grid sizes itself and is not laying out already, then repaints.
+    template <typename Layout>
+    void LayOutOnce(Layout layout);
 
     TParameterLink matrix_;
     std::string dataFormat_;
