@@ -3,16 +3,17 @@
 // choice; with the list closed the arrows move along the focus chain.
 #pragma once
 
+#include "controls/TChainLinks.h"
 #include "controls/TChildLabel.h"
+#include "controls/TListKeysComboBox.h"
 #include "controls/TParameterObserver.h"
 #include "controls/TResizer.h"
 
-#include <QComboBox>
 #include <QPointer>
 
 class TQorNumber;
 
-class TQorComboBox : public QComboBox, public TParameterObserver {
+class TQorComboBox : public TListKeysComboBox, public TParameterObserver, public TChainLinks {
     Q_OBJECT
 public:
     explicit TQorComboBox(QWidget* parent = nullptr);
@@ -22,15 +23,8 @@ public:
     TResizer* Resizer() const { return resizer_; }
     TQorNumber* Value() const;
     void SetNumber(TQorNumber* number);
-    QWidget* NextControl() const { return next_; }
-    void SetNextControl(QWidget* control) { next_ = control; }
-    QWidget* PrevControl() const { return prev_; }
-    void SetPrevControl(QWidget* control) { prev_ = control; }
     bool ArrowMoveFocus() const { return arrowMoveFocus_; }
     void SetArrowMoveFocus(bool on) { arrowMoveFocus_ = on; }
-    // The item that Escape returns to.
-    int EntryIndex() const { return entryIndex_; }
-    bool ListOpen() const;
 
     // Reads the parameter from the ECU and selects its item.
     bool InitData();
@@ -42,24 +36,16 @@ public:
     LRESULT Perform(unsigned msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
+    bool ArrowKey(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool ListKey(QKeyEvent* event);
-    void FocusMoved(QWidget* now);
     void Commit(int index);
     void ShowStoredItem(double value);
     // The item of the value held, without asking the ECU.
     void ShowHeldItem();
-    void SelectInList(int index);
 
     QPointer<TChildLabel> label_;
     QPointer<TResizer> resizer_;
-    QPointer<QWidget> next_;
-    QPointer<QWidget> prev_;
     bool arrowMoveFocus_ = true;
-    int entryIndex_ = -1;
 };

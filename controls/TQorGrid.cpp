@@ -95,12 +95,12 @@ void TQorGrid::SetMsgStrings(const QStringList& lines)
 
 QWidget* TQorGrid::GetNextControl() const
 {
-    return CanTakeFocus(next_) ? next_.data() : nullptr;
+    return CanTakeFocus(NextControl()) ? NextControl() : nullptr;
 }
 
 QWidget* TQorGrid::GetPrevControl() const
 {
-    return CanTakeFocus(prev_) ? prev_.data() : nullptr;
+    return CanTakeFocus(PrevControl()) ? PrevControl() : nullptr;
 }
 
 void TQorGrid::SetAutoSize(bool on)
@@ -837,44 +837,36 @@ void TQorGrid::Expand(std::vector<int>& sizes, int client, bool horizontal)
     }
 }
 
-void TQorGrid::AdjustColWidths(bool fitControl)
+template <typename Layout>
+void TQorGrid::LayOutOnce(Layout layout)
 {
+    // Growing the control resizes it, which would lay out again inside this one.
     if (!autoSize_ || layingOut_)
         return;
     layingOut_ = true;
-    Adjust(colWidths_, colProportions_, width(), fitControl, true);
+    layout();
     layingOut_ = false;
     update();
+}
+
+void TQorGrid::AdjustColWidths(bool fitControl)
+{
+    LayOutOnce([&] { Adjust(colWidths_, colProportions_, width(), fitControl, true); });
 }
 
 void TQorGrid::AdjustRowHeights(bool fitControl)
 {
-    if (!autoSize_ || layingOut_)
-        return;
-    layingOut_ = true;
-    Adjust(rowHeights_, rowProportions_, height(), fitControl, false);
-    layingOut_ = false;
-    update();
+    LayOutOnce([&] { Adjust(rowHeights_, rowProportions_, height(), fitControl, false); });
 }
 
 void TQorGrid::ExpandColWidths()
 {
-    if (!autoSize_ || layingOut_)
-        return;
-    layingOut_ = true;
-    Expand(colWidths_, width(), true);
-    layingOut_ = false;
-    update();
+    LayOutOnce([this] { Expand(colWidths_, width(), true); });
 }
 
 void TQorGrid::ExpandRowHeights()
 {
-    if (!autoSize_ || layingOut_)
-        return;
-    layingOut_ = true;
-    Expand(rowHeights_, height(), false);
-    layingOut_ = false;
-    update();
+    LayOutOnce([this] { Expand(rowHeights_, height(), false); });
 }
 
 void TQorGrid::StoreColProportions()

@@ -4,6 +4,7 @@
 // the breakpoints. Columns and rows fill the control.
 #pragma once
 
+#include "controls/TChainLinks.h"
 #include "controls/TChildLabel.h"
 #include "controls/TGridReference.h"
 #include "controls/TGridWorkingPoint.h"
@@ -24,7 +25,7 @@ class TResizer;
 
 enum ModifyMode { mmAbsolute = 0, mmRelative = 1, mmPercentage = 2 };
 
-class TQorGrid : public QWidget, public IMessageTarget {
+class TQorGrid : public QWidget, public IMessageTarget, public TChainLinks {
     Q_OBJECT
 public:
     static constexpr int DefaultColWidth = 64;
@@ -46,10 +47,6 @@ public:
     const QStringList& MsgStrings() const { return msgStrings_; }
     // Copies the lines and gives their texts to the value dialog.
     void SetMsgStrings(const QStringList& lines);
-    QWidget* NextControl() const { return next_; }
-    void SetNextControl(QWidget* control) { next_ = control; }
-    QWidget* PrevControl() const { return prev_; }
-    void SetPrevControl(QWidget* control) { prev_ = control; }
     QWidget* GetNextControl() const;
     QWidget* GetPrevControl() const;
     bool ArrowMoveFocus() const { return arrowMoveFocus_; }
@@ -162,6 +159,9 @@ private:
     void Adjust(std::vector<int>& sizes, const std::vector<double>& proportions, int client, bool fit,
                 bool horizontal);
     void Expand(std::vector<int>& sizes, int client, bool horizontal);
+    // Runs `layout` when the grid sizes itself and is not laying out already, then repaints.
+    template <typename Layout>
+    void LayOutOnce(Layout layout);
 
     TParameterLink matrix_;
     std::string dataFormat_;
@@ -169,8 +169,6 @@ private:
     TGridReference rowRefs_;
     TGridWorkingPoint workingPoint_;
     QStringList msgStrings_;
-    QPointer<QWidget> next_;
-    QPointer<QWidget> prev_;
     bool arrowMoveFocus_ = true;
     bool autoSize_ = true;
     TAlignment alignment_ = taCenter;

@@ -2,21 +2,14 @@
 
 #include "controls/FocusChain.h"
 #include "controls/TChildLabel.h"
-#include "controls/ValueText.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-bool IsWindowActivation(Qt::FocusReason reason)
-{
-    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
-}
-
 // Moves snap down to a multiple of 10 and never leave the parent's top or left.
 int SnapPlace(int v)
 {
@@ -25,7 +18,7 @@ int SnapPlace(int v)
 } // namespace
 
 TQorLabeledEdit::TQorLabeledEdit(QWidget* parent)
-    : QLineEdit(QStringLiteral("0"), parent), label_(new TChildLabel(this))
+    : QLineEdit(QStringLiteral("0"), parent), TConfirmedNumber(this), label_(new TChildLabel(this))
 {
     setMouseTracking(true);
 }
@@ -48,40 +41,6 @@ void TQorLabeledEdit::SetLockControl(bool locked)
     locked_ = locked;
 }
 
-double TQorLabeledEdit::GetDouble() const
-{
-    double value = confirmed_;
-    if (!ParseNumberText(text(), value))
-        value = confirmed_;
-    return rules_.Normalise(value);
-}
-
-void TQorLabeledEdit::SetDouble(double value)
-{
-    if (rules_.LimitsActive() && (value < rules_.MinValue() || value > rules_.MaxValue()))
-        value = value < rules_.MinValue() ? rules_.MinValue() : rules_.MaxValue();
-    else
-        value = rules_.Snap(value);
-    confirmed_ = value;
-    setText(ValueText(value));
-}
-
-int TQorLabeledEdit::GetInt() const
-{
-    return static_cast<int>(std::lround(GetDouble()));
-}
-
-void TQorLabeledEdit::SetInt(int value)
-{
-    SetDouble(std::round(rules_.Normalise(value)));
-}
-
-void TQorLabeledEdit::Confirm()
-{
-    confirmed_ = GetDouble();
-    setText(ValueText(confirmed_));
-}
-
 void TQorLabeledEdit::FocusNextControl()
 {
     MoveFocus(this, nullptr, true);
@@ -94,7 +53,6 @@ void TQorLabeledEdit::FocusPrevControl()
 
 void TQorLabeledEdit::keyPressEvent(QKeyEvent* event)
 {
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
@@ -106,44 +64,31 @@ void TQorLabeledEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     case Qt::Key_Escape:
-        SetDouble(confirmed_);
-        selectAll();
+        Revert();
         QLineEdit::keyPressEvent(event);
         return;
     case Qt::Key_Up: FocusPrevControl(); event->accept(); return;
     case Qt::Key_Down: FocusNextControl(); event->accept(); return;
     default: break;
     }
-    const QString typed = event->text();
-    if (plain && typed.size() == 1 && typed[0].isPrint()) {
-        const bool negatives = rules_.MinValue() < 0 || (rules_.MinValue() == 0 && rules_.MaxValue() == 0);
-        if (!AcceptsNumberCharacter(*this, typed[0], rules_.StepHasDecimals(), negatives)) {
-            event->accept();
-            return;
-        }
+    // Limits both 0 are no limits, so a minus sign may stand.
+    const bool negatives = MinValue() < 0 || (MinValue() == 0 && MaxValue() == 0);
+    if (RefusesCharacter(*event, Rules().StepHasDecimals(), negatives)) {
+        event->accept();
+        return;
     }
     QLineEdit::keyPressEvent(event);
 }
 
 void TQorLabeledEdit::focusInEvent(QFocusEvent* event)
 {
-    if (!IsWindowActivation(event->reason())) {
-        double typed = 0;
-        if (ParseNumberText(text(), typed))
-            confirmed_ = typed;
-        SetDouble(confirmed_);
-    }
+    FocusIn(event->reason());
     QLineEdit::focusInEvent(event);
 }
 
 void TQorLabeledEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (!IsWindowActivation(event->reason())) {
-        if (validation_)
-            SetDouble(confirmed_);
-        else
-            Confirm();
-    }
+    FocusOut(event->reason());
     QLineEdit::focusOutEvent(event);
 }
 

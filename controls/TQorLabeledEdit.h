@@ -2,14 +2,14 @@
 // (limits always on unless both 0), and moving and resizing by mouse built in.
 #pragma once
 
-#include "controls/NumberRules.h"
+#include "controls/TConfirmedNumber.h"
 #include "controls/TResizer.h"
 
 #include <QLineEdit>
 
 class TChildLabel;
 
-class TQorLabeledEdit : public QLineEdit {
+class TQorLabeledEdit : public QLineEdit, public TConfirmedNumber {
     Q_OBJECT
 public:
     // The zones of a drag.
@@ -19,15 +19,6 @@ public:
     ~TQorLabeledEdit() override;
 
     TChildLabel* EditLabel() const { return label_; }
-    double Precision() const { return rules_.Precision(); }
-    void SetPrecision(double step) { rules_.SetPrecision(step); }
-    double GetPrecision() const { return rules_.Precision(); }
-    double MaxValue() const { return rules_.MaxValue(); }
-    double MinValue() const { return rules_.MinValue(); }
-    double GetLimit(int index) const { return rules_.GetLimit(index); }
-    bool SetLimit(int index, double value) { return rules_.SetLimit(index, value); }
-    bool Validation() const { return validation_; }
-    void SetValidation(bool on) { validation_ = on; }
 
     int ResizingBorder() const { return border_; }
     // Taken only when 0 or more and below the smaller side.
@@ -41,11 +32,6 @@ public:
     // No edge drag makes a side shorter than this, so every zone can be grabbed again.
     int MinimumSide() const { return 2 * border_ + 1; }
 
-    double ConfirmedValue() const { return confirmed_; }
-    double GetDouble() const;
-    void SetDouble(double value);
-    int GetInt() const;
-    void SetInt(int value);
     // Along the window's tab order.
     void FocusNextControl();
     void FocusPrevControl();
@@ -59,15 +45,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void Confirm();
     void Hover(QPoint p);
     void Drag(QPoint p);
     void EndDrag();
 
     TChildLabel* label_;
-    TNumberRules rules_;
-    double confirmed_ = 0;
-    bool validation_ = true;
     int border_ = 8;
     unsigned mode_ = raHorizontal | raMove;
     bool locked_ = false;
