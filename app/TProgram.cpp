@@ -2,6 +2,7 @@
 
 #include "app/TFormConfig.h"
 #include "app/TQtUserInterface.h"
+#include "device/BuiltInTexts.h"
 #include "device/TSerialDataModule.h"
 #include "platform/MainThreadQueue.h"
 
@@ -32,6 +33,8 @@ TProgram::TProgram(IDialogs& dialogs)
           return table_ ? QString::fromStdString(table_->Text(n)) : QString();
       }))
 {
+    // Without a language library the windows keep their own design texts.
+    SetBuiltInLanguage(TBuiltInLanguage::Italian);
     SetUserInterface(ui_.get());
     InstallQtMessageLoop();
 }

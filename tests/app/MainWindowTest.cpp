@@ -123,6 +123,8 @@ TEST_F(MainWindowTest, WithoutLanguageAndResourceLibrariesOneBareButton)
     ASSERT_EQ(Main().LanguageButtons().size(), 1u);
     EXPECT_TRUE(Main().LanguageButtons()[0]->icon().isNull());
     EXPECT_EQ(Main().ResourceLibrary(), nullptr);
+    EXPECT_EQ(Main().windowTitle(), "QOR VQP418 - Configurazione centralina");
+    EXPECT_EQ(Main().findChild<QLabel*>("LabelConfVettura")->text(), "Configurazione vettura");
     // The commands work without any text.
     Press(Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(dialogs.messages.empty());

@@ -1,6 +1,7 @@
 // The values a person may set: list items in the user's language, command
 // rows, bit sets and clamped numbers; and the built-in English texts when
 // the language library gives none.
+#include "device/BuiltInTexts.h"
 #include "device/DeviceVocabulary.h"
 #include "i18n/TTranslator.h"
 #include "tests/device/DeviceFixture.h"
@@ -72,6 +73,18 @@ TEST_F(TDeviceTest, WithoutTheLanguageLibraryTheTextsAreEnglish)
     EXPECT_EQ(table->Text(16), "Unable to connect to the ECU.");
     EXPECT_EQ(table->Items("TIPO_CAMBIO"), (std::vector<std::string>{"Deceleration", "Acceleration"}));
     EXPECT_EQ(table->Text(100), "");
+}
+
+TEST_F(TDeviceTest, TheProgramsBuiltInTextsAreItsItalianDesignTexts)
+{
+    SetBuiltInLanguage(TBuiltInLanguage::Italian);
+    std::string error;
+    table = TSerialDataModule::Create({}, error);
+    ASSERT_NE(table, nullptr) << error;
+    EXPECT_EQ(table->Text(3), "Configurazione vettura");
+    EXPECT_EQ(table->Items("TIPO_CAMBIO"), (std::vector<std::string>{"Decelerazione", "Accelerazione"}));
+    SetBuiltInLanguage(TBuiltInLanguage::English);
+    EXPECT_EQ(table->Text(3), "Vehicle configuration");
 }
 
 TEST_F(TDeviceTest, EraseRestoresTheFactoryConfiguration)
