@@ -15,9 +15,27 @@ struct TConfigurationChange {
     std::string current;
     std::string loaded;
     std::string unit;
+    std::string section;
+    std::string key;
+    // The values as the files hold them, without the item; empty when missing.
+    std::string currentText;
+    std::string loadedText;
 };
 
 // The changes that loading `fileName` into `table` makes, in table order.
 // False, with the reason in `why`, when the file cannot be read.
 bool ConfigurationChanges(TSerialDataModule& table, const std::filesystem::path& fileName,
                           std::vector<TConfigurationChange>& changes, std::string& why);
+
+// False, with the reason naming the file in `why`, when `fileName` cannot be
+// read or holds none of the table's parameters.
+bool CheckConfigurationFile(TSerialDataModule& table, const std::filesystem::path& fileName, std::string& why);
+
+// The parameters whose values differ between the configuration files `first`
+// (as `current`) and `second` (as `loaded`), in table order; the table gives
+// only names, keys, units and items, so no ECU is needed. False, with the
+// reason naming the file in `why`, when a file cannot be read or holds none
+// of the table's parameters.
+bool ConfigurationDifferences(TSerialDataModule& table, const std::filesystem::path& first,
+                              const std::filesystem::path& second, std::vector<TConfigurationChange>& changes,
+                              std::string& why);

@@ -273,7 +273,7 @@ bool TSerialDataModule::LinkUp() const
 
 bool TSerialDataModule::LinkLost() const
 {
-    return linkExpected_ && !LinkUp();
+    return connection_->LinkExpected() && !LinkUp();
 }
 
 std::string TSerialDataModule::LinkFailureText() const
@@ -326,10 +326,9 @@ bool TSerialDataModule::ConnectEcu(int port, int flags)
     }
     if (!accepted) {
         DisconnectEcu(false);
-        linkExpected_ = false;
         return false;
     }
-    linkExpected_ = true;
+    connection_->SetLinkExpected(true);
     // Before anything can change what was read.
     KeepRestorePoint(TRestoreReason::Connect);
     refresher_->SetEnabled((flags & RefresherEnabled) != 0);
@@ -359,7 +358,7 @@ bool TSerialDataModule::KeepRestorePointOfEcu(TRestoreReason reason)
 
 void TSerialDataModule::DisconnectEcu(bool refresherEnabled)
 {
-    linkExpected_ = false;
+    connection_->SetLinkExpected(false);
     if (connection_->DllLoaded()) {
         EcuLink::Disconnect(connection_->Link());
         connection_->UnloadDll();

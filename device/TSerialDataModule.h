@@ -144,8 +144,6 @@ private:
     TRestorePoints restorePoints_;
     TIdentificationRecord identification_{};
     std::string connectFailure_;
-    // Set by a connect, cleared by a disconnect: a link down meanwhile was lost.
-    bool linkExpected_ = false;
     bool heldValuesIncomplete_ = false;
     TQorConnection* connection_ = nullptr;
     TDataRefresher* refresher_ = nullptr;

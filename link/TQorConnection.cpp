@@ -19,6 +19,11 @@ void TQorConnection::SetDllName(std::string name)
     dllName_ = std::move(name);
 }
 
+bool TQorConnection::LinkInUse() const
+{
+    return loaded_ && (linkExpected_ || EcuLink::IsConnected(link_) != 0);
+}
+
 bool TQorConnection::LoadDll()
 {
     if (loaded_)

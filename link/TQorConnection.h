@@ -34,6 +34,14 @@ public:
     int GetDllVersion(FILE_VERSION_DATA* version);
 
     bool DllLoaded() const { return loaded_; }
+    // Set by a connect to the ECU, cleared by a deliberate disconnect: a link
+    // down meanwhile was lost.
+    bool LinkExpected() const { return linkExpected_; }
+    void SetLinkExpected(bool expected) { linkExpected_ = expected; }
+    // Whether the parameters' transfers go through the link: the ECU is
+    // connected, or its link was lost and they must fail. Otherwise no ECU is
+    // connected and they work on the values in memory.
+    bool LinkInUse() const;
     TEcuLink* Link() const { return link_; }
     TCriticalSection& LinkLock() { return linkLock_; }
     // Why the last LoadDll failed, for the command-line tool's messages.
@@ -47,6 +55,7 @@ private:
     bool loaded_ = false;
     // Set while UnloadDll runs.
     bool unloading_ = false;
+    bool linkExpected_ = false;
     TEcuLink* link_ = nullptr;
     TDynamicLibrary library_;
     TCreateClassInstance create_ = nullptr;

@@ -50,10 +50,10 @@ void TQorArrayData::RestoreBackup()
     backup_.reset();
 }
 
-TQorConnection* TQorArrayData::LoadedConnection()
+TQorConnection* TQorArrayData::ConnectionInUse()
 {
     TQorConnection* connection = Connection();
-    return connection && connection->LoadDll() ? connection : nullptr;
+    return connection && connection->LinkInUse() ? connection : nullptr;
 }
 
 bool TQorArrayData::Reload()
@@ -168,8 +168,8 @@ bool TQorArrayData::SetAllInEcu(const int* raw)
     if (values.empty() || RefusesSentinels(values))
         return false;
     SetDataValid(false);
-    TQorConnection* connection = LoadedConnection();
-    // Without a link the values live in memory only.
+    TQorConnection* connection = ConnectionInUse();
+    // With no ECU connected the values live in memory only.
     if (!connection) {
         values_ = values;
         DoError(true);

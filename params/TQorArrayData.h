@@ -76,8 +76,8 @@ protected:
     // Success stores them and tells the observers.
     bool WriteElements(TQorConnection& connection, int first, const std::vector<int>& raw,
                        const std::function<bool(TEcuLink*)>& write);
-    // A connection whose library is loaded, or null.
-    TQorConnection* LoadedConnection();
+    // The connection when its link is in use, or null: the values then live in memory.
+    TQorConnection* ConnectionInUse();
 
     int Code() const { return static_cast<int>(DataCode()); }
     int CodeWithoutArray() const { return static_cast<int>(DataCode() & ~DataCodeArray); }

@@ -134,14 +134,11 @@ bool TQorMatrix::SetDataInEcu(const int* const* raw)
 
 bool TQorMatrix::WritePart(int first, const std::vector<int>& raw, const std::function<bool(TEcuLink*)>& write)
 {
-    TQorConnection* connection = Connection();
+    TQorConnection* connection = ConnectionInUse();
+    // With no ECU connected the values live in memory only.
     if (!connection) {
         StoreElements(first, raw);
         return true;
-    }
-    if (!connection->LoadDll()) {
-        DoError(true);
-        return false;
     }
     return WriteElements(*connection, first, raw, write);
 }

@@ -163,8 +163,8 @@ bool TQorNumber::SetDataInEcu(int raw)
     }
     SetDataValid(false);
     TQorConnection* connection = Connection();
-    // Without a link the value lives in memory only.
-    if (!connection || !connection->LoadDll()) {
+    // With no ECU connected the value lives in memory only.
+    if (!connection || !connection->LinkInUse()) {
         value_ = raw;
         DoError(true);
         return true;

@@ -93,7 +93,7 @@ bool TQorVector::SetData(double user, unsigned index)
     std::vector<int> raw;
     if (!ConvertElements(i, 1, &user, raw))
         return false;
-    TQorConnection* connection = LoadedConnection();
+    TQorConnection* connection = ConnectionInUse();
     if (!connection) {
         StoreElements(i, raw);
         DoError(true);

@@ -50,6 +50,8 @@ protected:
         const bool ok = EcuLink::ReadIdentification(Link(), record) && EcuLink::CompleteConnect(Link())
             && EcuLink::IsConnected(Link());
         EXPECT_TRUE(ok);
+        // As the table's connect marks it: a link down from now on is lost.
+        connection->SetLinkExpected(ok);
         return ok;
     }
 

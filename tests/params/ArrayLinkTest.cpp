@@ -275,7 +275,7 @@ TEST_F(ArrayFile, RefusedWriteTellsTheObservers)
     EXPECT_EQ(journal, (std::vector<std::string>{"BeforeSetData", "OnError 5 writing", Changed(m)}));
 }
 
-TEST_F(ArrayLink, LoadedButNotConnectedReadsNothingAndWritesFail)
+TEST_F(ArrayLink, LoadedButNotConnectedReadsNothingAndWritesInMemory)
 {
     ASSERT_TRUE(connection->LoadDll());
     TQorVector* axis = SpeedAxis(&owner, connection);
@@ -290,9 +290,9 @@ TEST_F(ArrayLink, LoadedButNotConnectedReadsNothingAndWritesFail)
     EXPECT_EQ(journal, (std::vector<std::string>{"BeforeGetData", "OnGetData", Changed(axis)}));
 
     journal.clear();
-    EXPECT_FALSE(axis->SetData(9, 1u));
-    EXPECT_EQ(axis->Values()[1], 7);
-    EXPECT_EQ(journal, (std::vector<std::string>{"BeforeSetData", "OnError 1 writing"}));
+    EXPECT_TRUE(axis->SetData(9, 1u));
+    EXPECT_EQ(axis->Values()[1], 9);
+    EXPECT_EQ(journal, (std::vector<std::string>{"OnError 0 writing"}));
 }
 
 TEST_F(ArrayLink, FreedStorageMovesNothing)

@@ -175,17 +175,17 @@ TEST_F(MatrixFixture, CellAndRowWithoutAConnectionAreStoredSilently)
     EXPECT_TRUE(control->messages.empty());
 }
 
-TEST_F(MatrixFixture, CellAndRowRefusedWhenTheLibraryCannotLoad)
+TEST_F(MatrixFixture, CellAndRowKeptInMemoryWhenTheLibraryCannotLoad)
 {
     Hold(2, 3, 1);
     auto* connection = MakeOwned<TQorConnection>(&owner);
     connection->SetDllName("NoSuchLinkLibrary.dll");
     matrix->SetConnection(connection);
-    EXPECT_FALSE(matrix->SetData(20, 1, 2));
+    EXPECT_TRUE(matrix->SetData(20, 1, 2));
     const double row[] = {7, 8, 9};
-    EXPECT_FALSE(matrix->SetData(row, 0));
-    EXPECT_EQ(matrix->Values(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(journal, std::vector<std::string>(2, "OnError -1 writing"));
+    EXPECT_TRUE(matrix->SetData(row, 0));
+    EXPECT_EQ(matrix->Values(), (std::vector<int>{7, 8, 9, 4, 5, 20}));
+    EXPECT_TRUE(journal.empty());
 }
 
 TEST_F(MatrixFixture, SingleFormsRefuseWhatIsOutOfRange)

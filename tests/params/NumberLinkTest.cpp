@@ -60,6 +60,8 @@ protected:
         const bool ok = EcuLink::ReadIdentification(Link(), record) && EcuLink::CompleteConnect(Link())
             && EcuLink::IsConnected(Link());
         EXPECT_TRUE(ok);
+        // As the table's connect marks it: a link down from now on is lost.
+        connection->SetLinkExpected(ok);
         return ok;
     }
 
@@ -240,14 +242,17 @@ TEST_F(NumberLink, FailedWriteKeepsTheValueAndReportsTheLinksCode)
     EXPECT_EQ(journal, (std::vector<std::string>{"BeforeSetData", "OnError 5 writing"}));
 }
 
-TEST_F(NumberLink, WritesDoNotAskWhetherTheLinkIsUp)
+TEST_F(NumberLink, LoadedButNeverConnectedWritesInMemory)
 {
     ASSERT_TRUE(Load());
     auto* overlap = Row("Overlap", 216, 0xFF);
     Watch(overlap);
-    EXPECT_FALSE(overlap->SetData(5));
-    EXPECT_EQ(journal, (std::vector<std::string>{"BeforeSetData", "OnError 1 writing"}));
-    EXPECT_EQ(EcuLink::GetErrorCode(Link()), NotConnected);
+    EXPECT_TRUE(overlap->SetData(5));
+    EXPECT_EQ(overlap->Value(), 5);
+    EXPECT_EQ(journal, (std::vector<std::string>{"OnError 0 writing"}));
+    // Nothing went to the link: the ECU holds what a new one does.
+    ASSERT_TRUE(Connect());
+    EXPECT_EQ(EcuByte(216), 101);
 }
 
 TEST_F(NumberLink, ResetDefaultWritesTheDefaultAndNotifiesOnlyOnSuccess)

@@ -19,5 +19,6 @@ int RunShow(const Options& options, const Args& args);
 int RunLive(const Options& options, const Args& args);
 int RunErase(const Options& options, const Args& args);
 int RunRestorePoints(const Options& options, const Args& args);
+int RunDiff(const Options& options, const Args& args);
 
 } // namespace Cli

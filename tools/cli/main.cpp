@@ -20,6 +20,7 @@ const std::map<std::string_view, Command>& Commands()
 {
     static const std::map<std::string_view, Command> commands = {
         {"decrypt", {"decrypt FILE", "write the plain text of the configuration file FILE to standard output", RunDecrypt}},
+        {"diff", {"diff FILE [FILE2] [--format F]", "list the parameters whose values differ between FILE and FILE2, or the ECU", RunDiff}},
         {"encrypt", {"encrypt PLAIN OUT", "encrypt the INI text PLAIN into the configuration file OUT", RunEncrypt}},
         {"erase", {"erase --yes", "erase the ECU's EEPROM back to its factory configuration", RunErase}},
         {"get", {"get NAME...", "print the named device parameters as NAME=VALUE", RunGet}},
@@ -59,7 +60,8 @@ void PrintHelp()
                  "  --format F, --format=F    read, F is table, ini or json: a table with units and\n"
                  "                            item names (default), the text of a configuration\n"
                  "                            file, or JSON; a code with no value shows as n/a\n"
-                 "                            (JSON null)\n"
+                 "                            (JSON null); diff, F is table or json, its values\n"
+                 "                            as the files hold them (JSON null: missing)\n"
                  "  --count N, --count=N      live: stop after N packets\n"
                  "  --units                   live: the units in the header, as \"VAL_GIRI [RPM]\"\n"
                  "  --yes                     erase: confirms the erase\n\n"
@@ -67,7 +69,8 @@ void PrintHelp()
                  "ECU, keeps the ECU's configuration as a configuration file under\n"
                  "$XDG_DATA_HOME/vqp418/restore-points (default ~/.local/share), the last 50 of\n"
                  "each ECU. 'restore-points' lists them; 'load FILE' brings one back.\n\n"
-                 "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong usage.\n";
+                 "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong usage.\n"
+                 "diff, as diff(1): 0 the same, 1 different, 2 trouble (the reason on standard error).\n";
 }
 
 } // namespace
