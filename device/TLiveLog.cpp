@@ -76,7 +76,9 @@ bool TLiveLog::Read(const fs::path& file)
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (!line.empty() && !ParseLine(line)) {
-            failure_ = file.string() + ", line " + std::to_string(number) + ": " + failure_;
+            const std::string why = file.string() + ", line " + std::to_string(number) + ": " + failure_;
+            *this = TLiveLog();
+            failure_ = why;
             return false;
         }
         from = end + 1;
