@@ -71,8 +71,8 @@ const TSeriesSetup SeriesSetups[TFormChart::SeriesCount] = {
     {"VAL_TEMPERATURA", "SeriesTemperature", TextTemperature, QColor(0xff, 0x7f, 0x0e), TAxis::Temperature},
 };
 
-// The smallest span a log can be zoomed to, in seconds.
-constexpr double MinLogSpan = 1;
+// The smallest span a log can be zoomed to, in seconds: one packet.
+constexpr double MinLogSpan = 0.1;
 
 } // namespace
 
