@@ -118,6 +118,7 @@ void TFormChart::CreateChart()
         axis->setLabelsColor(color);
         axis->setLinePenColor(color);
         axis->setGridLineVisible(false);
+        axis->setTickCount(6);
         chart_->addAxis(axis, side);
         return axis;
     };
@@ -369,10 +370,11 @@ void TFormChart::SetSeriesShown(TSeries series, bool shown)
 
 void TFormChart::ResetValueRanges()
 {
+    // Six ticks each, on round numbers.
     voltsAxis_->setRange(0, 5);
-    speedAxis_->setRange(0, 8000);
-    actuatorAxis_->setRange(0, 255);
-    temperatureAxis_->setRange(-20, 120);
+    speedAxis_->setRange(0, 10000);
+    actuatorAxis_->setRange(0, 300);
+    temperatureAxis_->setRange(-25, 125);
 }
 
 void TFormChart::UpdateAxesShown()
