@@ -2,6 +2,7 @@
 
 #include "app/Colors.h"
 #include "app/TDialogs.h"
+#include "app/TFormChart.h"
 #include "app/TFormMain.h"
 #include "app/TLamp.h"
 #include "controls/FocusChain.h"
@@ -441,6 +442,14 @@ void TFormConfig::CreateStatusBar()
     SetTextColor(*statusPanel1_, StatusGreen);
     statusBar_->addWidget(statusPanel0_);
     statusBar_->addWidget(statusPanel1_, 1);
+    // Shown while the datalog records.
+    recordingIndicator_ = new QLabel(QStringLiteral("\u25CF REC"), statusBar_);
+    recordingIndicator_->setObjectName(QStringLiteral("RecordingIndicator"));
+    recordingIndicator_->setFont(ArialBold(14));
+    SetBackground(*recordingIndicator_, QColor(0xc0, 0, 0));
+    SetTextColor(*recordingIndicator_, Qt::white);
+    recordingIndicator_->hide();
+    statusBar_->addPermanentWidget(recordingIndicator_);
 }
 
 void TFormConfig::FitToScreen()
@@ -497,6 +506,14 @@ void TFormConfig::CreateShortcuts()
             [this] { ChangePage(1); });
     connect(new QShortcut(QKeySequence(Qt::Key_PageUp), this), &QShortcut::activated, this,
             [this] { ChangePage(-1); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this, [this] {
+        if (formChart_)
+            formChart_->Open(*this);
+    });
+    connect(new QShortcut(QKeySequence(Qt::Key_F7), this), &QShortcut::activated, this, [this] {
+        if (formChart_)
+            formChart_->ToggleRecording();
+    });
     // The pop-up menu from the keyboard, beside the control at work.
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] {
@@ -509,6 +526,16 @@ void TFormConfig::ChangePage(int step)
 {
     const int count = pageControl_->count();
     pageControl_->setCurrentIndex((pageControl_->currentIndex() + step + count) % count);
+}
+
+void TFormConfig::SetFormChart(TFormChart* chart)
+{
+    if (formChart_)
+        disconnect(formChart_, nullptr, recordingIndicator_, nullptr);
+    formChart_ = chart;
+    if (chart)
+        connect(chart, &TFormChart::RecordingChanged, recordingIndicator_, &QWidget::setVisible);
+    recordingIndicator_->setVisible(chart && chart->Recording());
 }
 
 QLabel& TFormConfig::StatusPanel(int index) const

@@ -20,6 +20,7 @@ class QMenu;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
+class TFormChart;
 class TLamp;
 class TQorCheckBox;
 class TQorComboBox;
@@ -39,6 +40,8 @@ public:
     void ApplyLanguage();
     void UpdateOptionVisibility();
     void WMLinkState(LPARAM state);
+    // The live chart that F6 opens and whose datalog F7 starts and stops; null for none.
+    void SetFormChart(TFormChart* chart);
 
     QTabWidget& PageControl() const { return *pageControl_; }
     QLabel& LabelLimite() const { return *labelLimite_; }
@@ -86,6 +89,8 @@ private:
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusPanel0_ = nullptr;
     QLabel* statusPanel1_ = nullptr;
+    QLabel* recordingIndicator_ = nullptr;
+    TFormChart* formChart_ = nullptr;
     QMenu* popupMenu_ = nullptr;
     QPushButton* buttonReset_ = nullptr;
     // The value edits that show the limit hint while they have the focus.

@@ -7,6 +7,7 @@
 #include "app/ProgramVersion.h"
 #include "app/TAboutBox.h"
 #include "app/TDialogs.h"
+#include "app/TFormChart.h"
 #include "app/TFormConfig.h"
 #include "app/TLanguageButton.h"
 #include "app/TRestorePointMenu.h"
@@ -62,6 +63,7 @@ enum : int {
     TextDisconnect = 15,
     TextConnectFailed1 = 16,
     TextConnectFailed2 = 17,
+    TextChart = 100,
 };
 
 // A length of the 800-pixel design on the screen the program runs on.
@@ -109,6 +111,9 @@ TFormMain::TFormMain(TSerialDataModule& table, IDialogs& dialogs, const TMainWin
     CreateLanguageButtons();
     ConnectActions();
     ui_->MainMenu->insertMenu(ui_->MenuAiuto->menuAction(), new TRestorePointMenu(table_, dialogs_, this));
+    QAction* chart = ui_->MenuComunicazione->addAction(QStringLiteral("Grafico in tempo reale"), QKeySequence(Qt::Key_F6));
+    chart->setObjectName(QStringLiteral("ActionChart"));
+    connect(chart, &QAction::triggered, this, &TFormMain::ActionChartExecute);
     registration_.emplace("TFormMain", this);
 }
 
@@ -332,6 +337,7 @@ void TFormMain::ApplyLanguage()
     ui_->ActionDisconnect->setText(Text(TextDisconnect));
     ui_->MenuAiuto->setTitle(Text(TextMenuHelp));
     ui_->ActionAbout->setText(Text(TextAbout));
+    findChild<QAction*>(QStringLiteral("ActionChart"))->setText(Text(TextChart));
     if (formConfig_)
         formConfig_->ApplyLanguage();
     table_.NotifyAllData();
@@ -468,4 +474,10 @@ void TFormMain::ActionAboutExecute()
     box.SetProductName(windowTitle());
     box.SetVersion(ProgramVersion());
     dialogs_.Exec(box);
+}
+
+void TFormMain::ActionChartExecute()
+{
+    if (formChart_)
+        formChart_->Open(*this);
 }

@@ -20,6 +20,7 @@ class IDialogs;
 class QButtonGroup;
 class QLabel;
 class QToolButton;
+class TFormChart;
 class TFormConfig;
 class TQorRegistryData;
 class TSerialDataModule;
@@ -40,6 +41,7 @@ public:
     ~TFormMain() override;
 
     void SetFormConfig(TFormConfig* form) { formConfig_ = form; }
+    void SetFormChart(TFormChart* form) { formChart_ = form; }
     // Shows the window over the whole available area of its screen, also
     // where no window manager maximises it.
     void ShowFullScreen();
@@ -80,11 +82,13 @@ private:
     void ActionConnectExecute();
     void ActionDisconnectExecute();
     void ActionAboutExecute();
+    void ActionChartExecute();
 
     std::unique_ptr<Ui::TFormMain> ui_;
     TSerialDataModule& table_;
     IDialogs& dialogs_;
     TFormConfig* formConfig_ = nullptr;
+    TFormChart* formChart_ = nullptr;
     std::string appDir_;
     std::unique_ptr<TQorRegistryData> qorRegistryData_;
     TDynamicLibrary resources_;

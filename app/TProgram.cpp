@@ -1,5 +1,6 @@
 #include "app/TProgram.h"
 
+#include "app/TFormChart.h"
 #include "app/TFormConfig.h"
 #include "app/TQtUserInterface.h"
 #include "device/BuiltInTexts.h"
@@ -50,6 +51,9 @@ std::unique_ptr<TProgram> TProgram::Create(IDialogs& dialogs, const TMainWindowS
     program->ui_->SetMainWindow(program->formMain_.get());
     program->formConfig_ = std::make_unique<TFormConfig>(program->formMain_.get(), *program->table_, dialogs);
     program->formMain_->SetFormConfig(program->formConfig_.get());
+    program->formChart_ = std::make_unique<TFormChart>(*program->table_, dialogs);
+    program->formMain_->SetFormChart(program->formChart_.get());
+    program->formConfig_->SetFormChart(program->formChart_.get());
     return program;
 }
 
@@ -60,8 +64,13 @@ TProgram::~TProgram()
     ui_->DestroyProgressWindow();
     if (table_)
         table_->DisconnectEcu(false);
-    if (formMain_)
+    if (formMain_) {
         formMain_->SetFormConfig(nullptr);
+        formMain_->SetFormChart(nullptr);
+    }
+    if (formConfig_)
+        formConfig_->SetFormChart(nullptr);
+    formChart_.reset();
     formConfig_.reset();
     formMain_.reset();
     table_.reset();

@@ -9,6 +9,7 @@
 #include <string>
 
 class IDialogs;
+class TFormChart;
 class TFormConfig;
 class TQtUserInterface;
 class TSerialDataModule;
@@ -26,6 +27,7 @@ public:
     TSerialDataModule& Table() const { return *table_; }
     TFormMain& FormMain() const { return *formMain_; }
     TFormConfig& FormConfig() const { return *formConfig_; }
+    TFormChart& FormChart() const { return *formChart_; }
     TQtUserInterface& UserInterface() const { return *ui_; }
 
 private:
@@ -35,4 +37,6 @@ private:
     std::unique_ptr<TSerialDataModule> table_;
     std::unique_ptr<TFormMain> formMain_;
     std::unique_ptr<TFormConfig> formConfig_;
+    // Shown over the main or the configuration window: it goes first.
+    std::unique_ptr<TFormChart> formChart_;
 };

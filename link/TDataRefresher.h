@@ -7,6 +7,8 @@
 #include "link/TRefreshThread.h"
 #include "platform/TComponent.h"
 
+#include <utility>
+
 class TQorConnection;
 
 class TDataRefresher : public TComponent {
@@ -43,6 +45,10 @@ public:
     void SetPriority(TThreadPriority priority) { worker_.SetPriority(priority); }
     TQorConnection* Connection() const { return worker_.Connection(); }
     void SetConnection(TQorConnection* connection);
+
+    // Told after each pass's delivery of an item to its subscribers, so that
+    // a whole packet is seen once, after the live values took theirs; null for none.
+    void SetOnDelivered(TRefreshThread::TDeliveredHandler handler) { worker_.SetOnDelivered(std::move(handler)); }
 
     TRefreshThread& Worker() { return worker_; }
 

@@ -173,6 +173,12 @@ void TRefreshThread::SetConnection(TQorConnection* connection)
     connection_ = connection;
 }
 
+void TRefreshThread::SetOnDelivered(TDeliveredHandler handler)
+{
+    std::lock_guard guard(listLock_);
+    onDelivered_ = std::move(handler);
+}
+
 void TRefreshThread::RefreshPass()
 {
     std::lock_guard guard(listLock_);
@@ -197,6 +203,8 @@ void TRefreshThread::RefreshPass()
             Deliver(subscriber, element);
             element.targets[t].last = now;
         }
+        if (read && onDelivered_)
+            onDelivered_(element.dataCode, element.index);
     }
     if (--passDepth_ == 0)
         DropRemoved();

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct REFRESH_ELEMENT {
 
 class TRefreshThread {
 public:
+    // Told once an item read in a pass has reached all its due subscribers.
+    using TDeliveredHandler = std::function<void(int dataCode, int index)>;
+
     // The smallest sleep the worker starts with.
     static constexpr int MinimumSleepTime = 20;
 
@@ -70,6 +74,8 @@ public:
     TQorConnection* Connection() const;
     void SetConnection(TQorConnection* connection);
     std::uint64_t WakeUps() const { return worker_.WakeUps(); }
+    // Runs inside the pass with the list lock held: it must not change the list.
+    void SetOnDelivered(TDeliveredHandler handler);
 
     // One refresh pass, on the main thread: reads each due item and delivers
     // it to its due subscribers.
@@ -92,6 +98,7 @@ private:
     std::vector<std::unique_ptr<REFRESH_ELEMENT>> elements_;
     TQorConnection* connection_;
     int passDepth_ = 0;
+    TDeliveredHandler onDelivered_;
     std::atomic<bool> running_{false};
     std::atomic<int> sleepTime_;
     // Last, so that it ends before anything it reads goes.

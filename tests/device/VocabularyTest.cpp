@@ -72,7 +72,9 @@ TEST_F(TDeviceTest, WithoutTheLanguageLibraryTheTextsAreEnglish)
     EXPECT_EQ(table->Text(97), "The configuration file could not be read or written.");
     EXPECT_EQ(table->Text(16), "Unable to connect to the ECU.");
     EXPECT_EQ(table->Items("TIPO_CAMBIO"), (std::vector<std::string>{"Deceleration", "Acceleration"}));
-    EXPECT_EQ(table->Text(100), "");
+    EXPECT_EQ(table->Text(100), "Live chart");
+    // Past the last text.
+    EXPECT_EQ(table->Text(120), "");
 }
 
 TEST_F(TDeviceTest, TheProgramsBuiltInTextsAreItsItalianDesignTexts)

@@ -3,16 +3,15 @@
 // save, load, live, erase; and show, which reads a file with the table's
 // names and units but no ECU.
 #include "device/DeviceVocabulary.h"
+#include "device/LiveValuesCsv.h"
 #include "device/TSerialDataModule.h"
 #include "link/EcuLink.h"
 #include "link/TDataRefresher.h"
 #include "link/TQorConnection.h"
 #include "params/Conversion.h"
 #include "params/TQorNumber.h"
-#include "params/TQorPacketData.h"
 #include "platform/Clock.h"
 #include "platform/MainThreadQueue.h"
-#include "platform/MessageTarget.h"
 #include "storage/EncryptedFile.h"
 #include "storage/TCustomIniFile.h"
 #include "storage/TMemIniData.h"
@@ -24,7 +23,6 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -34,8 +32,6 @@
 namespace Cli {
 namespace {
 
-// How often `live` asks for a fresh packet, as the configuration window's live values do.
-constexpr int LiveIntervalMs = 100;
 // `live` gives up when no packet arrived for this long while the link is up.
 constexpr std::uint32_t LiveSilenceMs = 3000;
 
@@ -51,7 +47,7 @@ std::optional<double> ParseNumber(std::string_view text)
 void PrintValues(const std::vector<TQorNumber*>& numbers)
 {
     for (TQorNumber* number : numbers)
-        std::cout << number->Name() << '=' << ValueText(number->GetDouble()) << '\n';
+        std::cout << number->Name() << '=' << ReadingText(number->GetDouble()) << '\n';
 }
 
 void PrintTable(const TSerialDataModule& table, const std::vector<TQorNumber*>& numbers)
@@ -85,27 +81,12 @@ void PrintJson(const std::vector<TQorNumber*>& numbers)
         const double user = n->GetDouble();
         std::cout << "  {\"name\": " << JsonString(n->Name()) << ", \"section\": " << JsonString(n->FileSection())
                   << ", \"key\": " << JsonString(n->FileKeyName())
-                  << ", \"value\": " << (IsConversionSentinelValue(user) ? "null" : FormatNumber(user))
+                  << ", \"value\": " << (IsConversionSentinelValue(user) ? "null" : NumberText(user))
                   << ", \"unit\": " << JsonString(n->MeasureUnit()) << ", \"raw\": " << n->Value() << '}'
                   << (i + 1 < numbers.size() ? ",\n" : "\n");
     }
     std::cout << "]\n";
 }
-
-// Told of every packet the refresher brings, after the live values took theirs.
-class TPacketObserver final : public TComponent, public IMessageTarget {
-public:
-    explicit TPacketObserver(std::function<void()> onPacket) : TComponent(nullptr), onPacket_(std::move(onPacket)) {}
-    LRESULT Perform(unsigned msg, WPARAM, LPARAM) override
-    {
-        if (msg == WM_DATAAVAILABLE)
-            onPacket_();
-        return 0;
-    }
-
-private:
-    std::function<void()> onPacket_;
-};
 
 // save and load: the file checked first, then connect, stop the refresher
 // as the main window's file commands do, then the routine, which reports
@@ -242,7 +223,7 @@ int RunSet(const Options& options, const Args& args)
         // Written as a control commits it: limits, the masked merge, the
         // rules, which report their own failed writes.
         if (!number->SetData(value))
-            result = Fail("cannot set " + number->Name() + " to " + FormatNumber(value)
+            result = Fail("cannot set " + number->Name() + " to " + NumberText(value)
                           + (number->ReadOnly() ? ": it is read-only" : module.LinkFailureText()));
         numbers.push_back(number);
     }
@@ -320,34 +301,21 @@ int RunLive(const Options& options, const Args& args)
         return status;
     TSerialDataModule& module = session.Module();
 
-    // Columns in packet order.
-    std::vector<TQorPacketData*> values;
-    for (int i = 0; i < module.ComponentCount(); ++i)
-        if (auto* live = dynamic_cast<TQorPacketData*>(module.Components(i)))
-            values.push_back(live);
-    std::stable_sort(values.begin(), values.end(),
-                     [](TQorPacketData* a, TQorPacketData* b) { return a->Offset() < b->Offset(); });
-    std::cout << "time_ms";
-    for (TQorPacketData* v : values) {
-        std::cout << ',' << v->Name();
-        if (units && !v->MeasureUnit().empty())
-            std::cout << " [" << v->MeasureUnit() << ']';
-    }
-    std::cout << std::endl;
+    const TLiveValuesCsv csv(module);
+    std::cout << csv.Header(units) << std::endl;
 
     long printed = 0;
     const std::uint32_t start = GetTickCount();
     std::uint32_t lastPacket = start;
-    TPacketObserver observer([&] {
+    TDataRefresher& refresher = module.DataRefresher();
+    // Each packet the live values take, as the program's windows see it.
+    refresher.SetOnDelivered([&](int dataCode, int) {
+        if (static_cast<unsigned>(dataCode) != ECU_CODE_PACKET)
+            return;
         lastPacket = GetTickCount();
-        std::cout << static_cast<std::uint32_t>(GetTickCount() - start);
-        for (TQorPacketData* v : values)
-            std::cout << ',' << ValueText(v->GetDouble());
-        std::cout << std::endl;
+        std::cout << csv.Row(static_cast<std::uint32_t>(lastPacket - start)) << std::endl;
         ++printed;
     });
-    TDataRefresher& refresher = module.DataRefresher();
-    refresher.AddRefresh(&observer, LiveIntervalMs, ECU_CODE_PACKET, -1);
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
@@ -360,8 +328,8 @@ int RunLive(const Options& options, const Args& args)
     // Woken by every pass; the timeout only bounds how late an interrupt is seen.
     while (!MainThreadQueue().RunUntil(finished, 200)) {
     }
-    refresher.RemoveRefresh(&observer, ECU_CODE_PACKET, -1);
     module.SuspendRefresher();
+    refresher.SetOnDelivered(nullptr);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     if (interrupted || (count > 0 && printed >= count))

@@ -23,7 +23,7 @@ std::string JsonValue(const std::string& text)
     double value = 0;
     if (text.empty())
         return "null";
-    return ParseIniFloat(text, value) ? FormatNumber(value) : JsonString(text);
+    return ParseIniFloat(text, value) ? NumberText(value) : JsonString(text);
 }
 
 void PrintTable(const std::vector<TConfigurationChange>& changes, const std::string& first, const std::string& second)

@@ -5,27 +5,14 @@
 #include "params/TQorNumber.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace Cli {
 
-std::string FormatNumber(double value)
-{
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
-}
-
-std::string ValueText(double value)
-{
-    return IsConversionSentinelValue(value) ? "n/a" : FormatNumber(value);
-}
-
 std::string ValueWithItem(const TSerialDataModule& table, const TQorNumber& row, double value)
 {
-    std::string text = ValueText(value);
+    std::string text = ReadingText(value);
     const auto items = table.Items(row.Name());
     if (!IsConversionSentinelValue(value) && value >= 0 && value < static_cast<double>(items.size())
         && value == std::floor(value))

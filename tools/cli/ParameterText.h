@@ -2,6 +2,8 @@
 // a code that has no value, items by their text, JSON strings.
 #pragma once
 
+#include "params/ReadingText.h"
+
 #include <string>
 #include <string_view>
 
@@ -10,11 +12,7 @@ class TSerialDataModule;
 
 namespace Cli {
 
-// 15 significant digits, as configuration files hold them, with '.' whatever the locale.
-std::string FormatNumber(double value);
-// The number, or "n/a" for a conversion sentinel (a code with no value).
-std::string ValueText(double value);
-// ValueText, and for a coded parameter the item's text next to its index:
+// ReadingText, and for a coded parameter the item's text next to its index:
 // "3 (8 Cylinders)".
 std::string ValueWithItem(const TSerialDataModule& table, const TQorNumber& row, double value);
 // `text` followed by blanks up to `width` characters (not bytes: units such as "°C").

@@ -1,0 +1,180 @@
+// The live values' CSV, the datalog recorder and the log reader.
+#include "device/LambdaBands.h"
+#include "device/LiveValuesCsv.h"
+#include "device/TLiveLog.h"
+#include "device/TLiveRecorder.h"
+#include "params/TQorPacketData.h"
+#include "tests/device/DeviceFixture.h"
+
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FileText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+} // namespace
+
+class LiveDatalogTest : public TDeviceTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(CreateTable()); }
+    // A packet of the simulated engine's layout, given to every live value.
+    void TakePacket(const std::vector<unsigned char>& bytes)
+    {
+        std::vector<unsigned char> buffer(4 + 64, 0);
+        std::copy(bytes.begin(), bytes.end(), buffer.begin() + 4);
+        const TLiveValuesCsv csv(*table);
+        for (TQorPacketData* live : csv.Values())
+            live->UpdateData(buffer.data());
+    }
+};
+
+TEST_F(LiveDatalogTest, TheHeaderNamesEveryLiveValueInPacketOrderWithUnitsWhenAsked)
+{
+    const TLiveValuesCsv csv(*table);
+    EXPECT_EQ(csv.Header(false), "time_ms,VAL_GIRI,VALORE_LAMBDA,VALOR_TPS,VALORE_MINIMO_TPS,POSIZIONE_ATTUATORE,"
+                                 "VALORE_POSIZIONE_DEFAULT,FASCIA_LAMBDA,FASCIA_TPS,VAL_TEMPERATURA");
+    EXPECT_EQ(csv.Header(true),
+              "time_ms,VAL_GIRI [RPM],VALORE_LAMBDA [V],VALOR_TPS [V],VALORE_MINIMO_TPS [V],POSIZIONE_ATTUATORE,"
+              "VALORE_POSIZIONE_DEFAULT,FASCIA_LAMBDA,FASCIA_TPS,VAL_TEMPERATURA [\xC2\xB0" "C]");
+}
+
+TEST_F(LiveDatalogTest, ARowHoldsTheTimeAndTheValuesTheLiveValuesTook)
+{
+    // 117000 / 39 = 3000 RPM, lambda 128 -> 2.51 V, throttle 26 -> 0.51 V.
+    TakePacket({39, 128, 26, 26, 100, 90, 2, 1, 128});
+    const TLiveValuesCsv csv(*table);
+    const std::string row = csv.Row(1234);
+    EXPECT_EQ(row.substr(0, row.rfind(',')), "1234,3000,2.51,0.51,0.51,100,90,2,1");
+}
+
+TEST_F(LiveDatalogTest, ARecordingGoesIntoTheDataFolderNamedByDateAndTime)
+{
+    TLiveRecorder recorder(*table);
+    EXPECT_EQ(TLiveRecorder::Folder(), dir / "data" / "vqp418" / "logs");
+    ASSERT_TRUE(recorder.Start(5000)) << recorder.Failure();
+    EXPECT_EQ(recorder.File().parent_path(), TLiveRecorder::Folder());
+    EXPECT_TRUE(std::regex_match(recorder.File().filename().string(), std::regex(R"(\d{8}-\d{6}(-\d+)?\.csv)")))
+        << recorder.File();
+    TakePacket({39, 128, 26, 26, 100, 90, 2, 1, 128});
+    ASSERT_TRUE(recorder.Record(5100));
+    ASSERT_TRUE(recorder.Record(5200));
+    // Flushed at every line: on disk before the log is closed.
+    const TLiveValuesCsv csv(*table);
+    EXPECT_EQ(FileText(recorder.File()), csv.Header(true) + "\n" + csv.Row(100) + "\n" + csv.Row(200) + "\n");
+    EXPECT_EQ(recorder.Lines(), 2);
+
+    // A second log in the same second keeps the first.
+    TLiveRecorder second(*table);
+    ASSERT_TRUE(second.Start(0)) << second.Failure();
+    EXPECT_NE(second.File(), recorder.File());
+    EXPECT_EQ(FileText(recorder.File()).size(), (csv.Header(true) + csv.Row(100) + csv.Row(200)).size() + 3);
+}
+
+TEST_F(LiveDatalogTest, AFolderThatCannotBeMadeIsNamedAndNothingIsRecorded)
+{
+    // A file where the data folder should be: refused even to root.
+    WriteFile(dir / "blocked", "x");
+    SetEnv("XDG_DATA_HOME", (dir / "blocked").string());
+    TLiveRecorder recorder(*table);
+    EXPECT_FALSE(recorder.Start(0));
+    EXPECT_FALSE(recorder.Recording());
+    EXPECT_NE(recorder.Failure().find("blocked/vqp418/logs"), std::string::npos) << recorder.Failure();
+    EXPECT_FALSE(recorder.Record(100));
+}
+
+TEST_F(LiveDatalogTest, AFullDiskStopsTheRecordingWithTheReason)
+{
+    TLiveRecorder recorder(*table);
+    EXPECT_FALSE(recorder.Start(0, "/dev/full"));
+    EXPECT_FALSE(recorder.Recording());
+    EXPECT_NE(recorder.Failure().find("No space left"), std::string::npos) << recorder.Failure();
+}
+
+TEST_F(LiveDatalogTest, ALogReadsBackWithItsColumnsTimesAndValues)
+{
+    TLiveRecorder recorder(*table);
+    const fs::path file = dir / "chosen.csv";
+    WriteFile(file, "old content\n");
+    ASSERT_TRUE(recorder.Start(0, file)) << recorder.Failure();
+    TakePacket({39, 128, 26, 26, 100, 90, 2, 1, 128});
+    for (std::uint32_t t = 100; t <= 500; t += 100)
+        ASSERT_TRUE(recorder.Record(t));
+    recorder.Stop();
+
+    TLiveLog log;
+    ASSERT_TRUE(log.Read(file)) << log.Failure();
+    EXPECT_EQ(log.Columns().size(), 9u);
+    EXPECT_EQ(log.Times(), (std::vector<double>{100, 200, 300, 400, 500}));
+    const int speed = log.Column("VAL_GIRI");
+    ASSERT_EQ(speed, 0);
+    EXPECT_EQ(log.Values(speed), std::vector<double>(5, 3000));
+    EXPECT_EQ(log.Column("VAL_TEMPERATURA"), 8);
+    EXPECT_EQ(log.Column("VAL_TEMP"), -1);
+}
+
+struct TLogCase {
+    const char* name;
+    const char* text;
+    bool read;
+    const char* failure;
+    std::size_t lines;
+};
+
+class LiveLogReadTest : public testing::TestWithParam<TLogCase> {
+protected:
+    TTempDir dir;
+};
+
+TEST_P(LiveLogReadTest, ReadsOrNamesWhatIsWrong)
+{
+    const TLogCase& c = GetParam();
+    WriteFile(dir / "log.csv", c.text);
+    TLiveLog log;
+    EXPECT_EQ(log.Read(dir / "log.csv"), c.read) << log.Failure();
+    EXPECT_NE(log.Failure().find(c.failure), std::string::npos) << log.Failure();
+    EXPECT_EQ(log.Times().size(), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, LiveLogReadTest,
+    testing::Values(TLogCase{"Plain", "time_ms,A [V],B\n0,1.5,2\n100,n/a,3\n", true, "", 2},
+                    TLogCase{"CutShortByACrash", "time_ms,A\n0,1\n100,2\n200,", true, "", 2},
+                    TLogCase{"WindowsLineEnds", "time_ms,A\r\n0,1\r\n", true, "", 1},
+                    TLogCase{"NotADatalog", "name,value\n1,2\n", false, "is not a datalog", 0},
+                    TLogCase{"Empty", "", false, "is not a datalog", 0},
+                    TLogCase{"MissingField", "time_ms,A,B\n0,1,2\n100,3\n", false, "line 3: 2 fields", 0},
+                    TLogCase{"NotANumber", "time_ms,A\n0,abc\n", false, "line 2: \"abc\" is not a number", 0}),
+    CaseName());
+
+TEST(LiveLogMissingTest, AFileThatIsNotThereIsNamed)
+{
+    TLiveLog log;
+    EXPECT_FALSE(log.Read("/nonexistent/log.csv"));
+    EXPECT_NE(log.Failure().find("/nonexistent/log.csv"), std::string::npos);
+}
+
+TEST(LambdaBandsTest, TheGuideLinesLieBetweenTheProbesLeanAndRichLevels)
+{
+    // 0-1 V: lean 0.1 V, rich 0.8 V; 5-0 V type A: lean 4.5 V, rich 1 V.
+    EXPECT_NEAR(LambdaBandThresholds(0).low, 0.31, 1e-9);
+    EXPECT_NEAR(LambdaBandThresholds(0).high, 0.59, 1e-9);
+    EXPECT_NEAR(LambdaBandThresholds(3).low, 2.05, 1e-9);
+    EXPECT_NEAR(LambdaBandThresholds(3).high, 3.45, 1e-9);
+    EXPECT_NEAR(LambdaBandThresholds(99).low, LambdaBandThresholds(0).low, 1e-9);
+}
