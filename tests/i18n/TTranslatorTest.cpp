@@ -146,6 +146,23 @@ TEST(TranslatorTest, MissingAndEmptyTextsAskForTheTextNumber)
     EXPECT_EQ(asked, (std::vector<int>{7, 8, -1000}));
 }
 
+TEST(TranslatorTest, ANumberBeyondTheLanguagesTextsIsMissingNotAnotherLanguagesText)
+{
+    TTranslator translator(nullptr);
+    translator.SetDllName(ThreeLanguages);
+    ASSERT_TRUE(translator.LoadLanguages());
+    translator.SetLanguage(1);
+    std::vector<int> asked;
+    translator.OnMissingString = [&](TComponent*, int n, WideString& text) {
+        asked.push_back(n);
+        text = u"built-in";
+    };
+    EXPECT_EQ(translator.GetText(199), u"T399");
+    EXPECT_EQ(translator.GetText(200), u"built-in");
+    EXPECT_EQ(translator.GetText(-1), u"built-in");
+    EXPECT_EQ(asked, (std::vector<int>{200, -1}));
+}
+
 TEST(TranslatorTest, LongTextsAreCutTo254Characters)
 {
     TTranslator translator(nullptr);
