@@ -70,8 +70,9 @@ void TTranslator::SetLanguage(int language)
 
 WideString TTranslator::GetText(int n)
 {
-    // Outside its language's range a number would name another language's text.
-    if (n < 0 || n >= stringsPerLanguage_)
+    // Among several languages, a number outside one language's range would
+    // name another language's text.
+    if (languageCount_ > 1 && (n < 0 || n >= stringsPerLanguage_))
         return DoMissingString(n);
     WideString text = LoadText(std::int64_t{language_} * stringsPerLanguage_ + n);
     return text.empty() ? DoMissingString(n) : text;
