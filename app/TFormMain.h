@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,9 +21,12 @@ class IDialogs;
 class QButtonGroup;
 class QLabel;
 class QToolButton;
+class TFileComparison;
 class TFormConfig;
 class TQorRegistryData;
+class TRecentFilesMenu;
 class TSerialDataModule;
+class TValuesSource;
 
 // The libraries the main window loads from the program's folder.
 struct TMainWindowSetup {
@@ -39,7 +43,7 @@ public:
     TFormMain(TSerialDataModule& table, IDialogs& dialogs, const TMainWindowSetup& setup);
     ~TFormMain() override;
 
-    void SetFormConfig(TFormConfig* form) { formConfig_ = form; }
+    void SetFormConfig(TFormConfig* form);
     // Shows the window over the whole available area of its screen, also
     // where no window manager maximises it.
     void ShowFullScreen();
@@ -47,6 +51,7 @@ public:
     const TDynamicLibrary* ResourceLibrary() const;
     const std::vector<QToolButton*>& LanguageButtons() const { return languageButtons_; }
     QLabel& StatusPanel(int index) const;
+    TRecentFilesMenu& RecentFiles() const { return *recentFiles_; }
 
     // Stores the language `tag` chose and applies it.
     void ToolButtonLingueClick(int tag);
@@ -77,7 +82,16 @@ private:
     void ActionSalvaFileExecute();
     void ActionCaricaFileExecute();
     void RunFileCommand(bool save);
+    // Saves into or loads from `fileName` as F2 and F3 do once it is chosen.
+    void TransferFile(bool save, const QString& fileName);
+    void OpenRecentFile(const QString& fileName);
+    void ActionCompareExecute();
+    // Status panel 1 names the file the values come from while no ECU is connected.
+    void ShowValuesSource();
     void ActionConnectExecute();
+    // Back to the values prepared without the ECU, after a connect that did
+    // not take the ECU's.
+    void RestorePrepared(const std::string& prepared, const TValuesSource& source);
     void ActionDisconnectExecute();
     void ActionAboutExecute();
 
@@ -92,5 +106,8 @@ private:
     QLabel* statusPanel1_ = nullptr;
     QButtonGroup* languageGroup_ = nullptr;
     std::vector<QToolButton*> languageButtons_;
+    std::unique_ptr<TValuesSource> valuesSource_;
+    std::unique_ptr<TFileComparison> comparison_;
+    TRecentFilesMenu* recentFiles_ = nullptr;
     std::optional<HostWindows::TRegistration> registration_;
 };
