@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -108,6 +109,8 @@ protected:
     // Opens the File menu with its key and chooses the item with `mnemonic`.
     void FileMenu(Qt::Key mnemonic)
     {
+        // The offscreen platform leaves a closed menu the active window.
+        QApplication::setActiveWindow(&Main());
         Press(Qt::Key_F, Qt::AltModifier);
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
         QTest::keyClick(QApplication::activePopupWidget(), mnemonic);
@@ -193,6 +196,7 @@ TEST_F(OfflineWorkTest, EditInTheConfigurationWindowWithNoEcuThenSaved)
             lampFills.push_back(lamp->Fill());
         SaveScreenshot(dialog, "config-window-offline");
         dialog.hide();
+        QApplication::setActiveWindow(&Main());
     };
     Press(Qt::Key_F1);
     ASSERT_EQ(dialogs.executed, std::vector<QString>{"FormConfig"});
@@ -289,6 +293,7 @@ TEST_F(OfflineWorkTest, ConnectWithTheEcusOwnValuesAsksNothing)
 TEST_F(OfflineWorkTest, CompareWritesOnlyTheTickedRows)
 {
     PrepareJobAtTheDesk();
+    dialogs.onExec = [&](QDialog& dialog) { Click(dialog, "KeepEcuButton"); };
     Press(Qt::Key_C, Qt::ControlModifier);
     ASSERT_TRUE(Table().LinkUp());
     ASSERT_EQ(EcuBytes(), ecuBytes) << "the ECU's values kept at the connect";
