@@ -162,6 +162,7 @@ TEST_F(OfflineWorkTest, F3WithNoEcuThenF2SavesTheSameValues)
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(PlainText(copy), PlainText(job));
     EXPECT_EQ(Panel(1), "FILE: copy.omx");
+    SaveScreenshot(Main(), "main-window-offline");
 
     // Never connected at all: the same.
     program.reset();
@@ -383,6 +384,7 @@ TEST_F(OfflineWorkTest, RecentFilesOutliveTheWindowAndAMissingOneIsTakenOff)
     // The first item loads its file as F3 does.
     FileMenu(Qt::Key_F);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &Main().RecentFiles(); }));
+    SaveScreenshot(Main().RecentFiles(), "recent-files-menu");
     QTest::keyClick(&Main().RecentFiles(), Qt::Key_1);
     ExpectRows(JobValues);
     EXPECT_EQ(Panel(1), "FILE: second.omx");
