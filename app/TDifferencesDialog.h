@@ -33,7 +33,6 @@ public:
                        const QString& otherColumn, const QString& writeText,
                        const std::vector<TConfigurationChange>& changes);
 
-    QTreeWidget& Differences() const { return *differences_; }
     // The names of the ticked rows.
     std::set<std::string> ChosenRows() const;
 

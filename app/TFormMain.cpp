@@ -522,7 +522,8 @@ void TFormMain::ShowValuesSource()
         statusPanel1_->clear();
         return;
     }
-    statusPanel1_->setText(QStringLiteral("FILE: ") + QFile::decodeName(QByteArray::fromStdString(file.filename().string()))
+    const QString name = QFile::decodeName(QByteArray::fromStdString(file.filename().string()));
+    statusPanel1_->setText(QStringLiteral("FILE: ") + name
                            + (valuesSource_->Edited() ? QStringLiteral(" (changed)") : QString()));
 }
 

@@ -1,6 +1,7 @@
 // The main window: the menu page with the five commands on function keys,
 // the menu bar, the language buttons and the status bar that tells whether
-// the ECU is connected and on which port. Closing it ends the program.
+// the ECU is connected and on which port, or else which file the values come
+// from. Closing it ends the program.
 #pragma once
 
 #include "platform/DynamicLibrary.h"

@@ -81,7 +81,9 @@ void TRecentFilesMenu::Rebuild()
     }
     for (int i = 0; i < files_.size(); ++i) {
         const QString file = files_[i];
-        QAction* item = addAction(QStringLiteral("&%1  %2").arg(i + 1).arg(QDir::toNativeSeparators(file).replace('&', "&&")));
+        // A "&" of the path is shown, not taken for a key.
+        const QString shown = QDir::toNativeSeparators(file).replace('&', QStringLiteral("&&"));
+        QAction* item = addAction(QStringLiteral("&%1  %2").arg(i + 1).arg(shown));
         connect(item, &QAction::triggered, this, [this, file] { emit FileChosen(file); });
     }
 }

@@ -360,7 +360,8 @@ TEST_F(OfflineWorkTest, CompareWithAFileThatIsNotAConfigurationSaysSo)
     FileMenu(Qt::Key_C);
     EXPECT_TRUE(dialogs.executed.empty());
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith("The file cannot be compared: ")) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("The file cannot be compared: "))
+        << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Error);
 }
 
