@@ -7,11 +7,15 @@
 #include "app/ProgramVersion.h"
 #include "app/TAboutBox.h"
 #include "app/TDialogs.h"
+#include "app/TFileComparison.h"
 #include "app/TFormChart.h"
 #include "app/TFormConfig.h"
 #include "app/TLanguageButton.h"
+#include "app/TRecentFilesMenu.h"
 #include "app/TRestorePointMenu.h"
+#include "app/TValuesSource.h"
 #include "controls/Scaling.h"
+#include "device/TConfigurationFile.h"
 #include "device/TSerialDataModule.h"
 #include "i18n/TTranslator.h"
 #include "link/TDataRefresher.h"
@@ -29,6 +33,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QThread>
 #include <QToolButton>
@@ -63,6 +68,7 @@ enum : int {
     TextDisconnect = 15,
     TextConnectFailed1 = 16,
     TextConnectFailed2 = 17,
+    TextErrorTitle = 96,
     TextChart = 100,
 };
 
@@ -79,6 +85,18 @@ QString WithoutFirstAmpersand(QString text)
     if (at >= 0)
         text.remove(at, 1);
     return text;
+}
+
+// The file dialogs of F2 (`save`) and F3.
+TFileDialogSetup ConfigurationFileDialog(bool save)
+{
+    return {QDir::current().filePath(QStringLiteral("Configurazioni")),
+            save ? QStringLiteral("File : (*.omx)") : QStringLiteral("File: (*.omx)"), QStringLiteral("omx")};
+}
+
+std::filesystem::path FilePath(const QString& fileName)
+{
+    return QFile::encodeName(fileName).toStdString();
 }
 
 void SetPixelSize(QWidget& widget, int pixels)
@@ -109,6 +127,8 @@ TFormMain::TFormMain(TSerialDataModule& table, IDialogs& dialogs, const TMainWin
     LoadLanguageLibrary(setup.languageLibrary);
     LoadResourceLibrary(setup.resourceLibrary);
     CreateLanguageButtons();
+    valuesSource_ = std::make_unique<TValuesSource>(table_);
+    comparison_ = std::make_unique<TFileComparison>(table_, dialogs_);
     ConnectActions();
     ui_->MainMenu->insertMenu(ui_->MenuAiuto->menuAction(), new TRestorePointMenu(table_, dialogs_, this));
     QAction* chart = ui_->MenuComunicazione->addAction(QStringLiteral("Grafico in tempo reale"), QKeySequence(Qt::Key_F6));
@@ -121,6 +141,14 @@ TFormMain::~TFormMain()
 {
     // No message may reach a window on its way out.
     registration_.reset();
+}
+
+void TFormMain::SetFormConfig(TFormConfig* form)
+{
+    formConfig_ = form;
+    // Its creation reset every parameter to its default: no edit yet.
+    if (form && !table_.LinkUp())
+        valuesSource_->FromEcu();
 }
 
 void TFormMain::SetDesignLook()
@@ -174,6 +202,15 @@ void TFormMain::ConnectActions()
     connect(ui_->ActionConnect, &QAction::triggered, this, &TFormMain::ActionConnectExecute);
     connect(ui_->ActionDisconnect, &QAction::triggered, this, &TFormMain::ActionDisconnectExecute);
     connect(ui_->ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
+
+    auto* compare = new QAction(QStringLiteral("&Compare with file..."), this);
+    compare->setObjectName(QStringLiteral("ActionCompare"));
+    connect(compare, &QAction::triggered, this, &TFormMain::ActionCompareExecute);
+    recentFiles_ = new TRecentFilesMenu(this);
+    connect(recentFiles_, &TRecentFilesMenu::FileChosen, this, &TFormMain::OpenRecentFile);
+    ui_->MenuFile->insertAction(ui_->ActionEsci, compare);
+    ui_->MenuFile->insertMenu(ui_->ActionEsci, recentFiles_);
+    ui_->MenuFile->insertSeparator(ui_->ActionEsci);
 
     const std::pair<QPushButton*, QAction*> rows[] = {{ui_->BitBtnConfig, ui_->ActionConfVett},
                                                       {ui_->BitBtnSalvaFile, ui_->ActionSalvaFile},
@@ -381,6 +418,8 @@ void TFormMain::WMLinkState(LPARAM state)
         statusPanel0_->setText(Text(TextNotConnected));
         SetTextColor(*statusPanel0_, Qt::red);
         statusPanel1_->clear();
+        // What the ECU held stays in memory: an edit from now on is one made without it.
+        valuesSource_->FromEcu();
     } else if (state == 1) {
         ui_->ActionConnect->setEnabled(false);
         ui_->ActionDisconnect->setEnabled(true);
@@ -412,6 +451,7 @@ void TFormMain::ActionConfVettExecute()
     PrepareFullScreen(*formConfig_);
     dialogs_.Exec(*formConfig_);
     refresher.SetEnabled(false);
+    ShowValuesSource();
 }
 
 void TFormMain::ActionSalvaFileExecute()
@@ -426,22 +466,71 @@ void TFormMain::ActionCaricaFileExecute()
 
 void TFormMain::RunFileCommand(bool save)
 {
-    const TFileDialogSetup setup{QDir::current().filePath(QStringLiteral("Configurazioni")),
-                                 save ? QStringLiteral("File : (*.omx)") : QStringLiteral("File: (*.omx)"),
-                                 QStringLiteral("omx")};
+    const TFileDialogSetup setup = ConfigurationFileDialog(save);
     const QString name = save ? dialogs_.SaveFileName(this, setup) : dialogs_.OpenFileName(this, setup);
-    if (name.isEmpty())
-        return;
+    if (!name.isEmpty())
+        TransferFile(save, name);
+}
+
+void TFormMain::TransferFile(bool save, const QString& fileName)
+{
     TDataRefresher& refresher = table_.DataRefresher();
     const bool wasEnabled = refresher.Enabled();
     if (!table_.SuspendRefresher())
         return;
-    const std::filesystem::path path(QFile::encodeName(name).toStdString());
-    if (save)
-        table_.SaveConfiguration(path);
-    else
-        table_.LoadConfiguration(path);
+    const std::filesystem::path path = FilePath(fileName);
+    const bool done = save ? table_.SaveConfiguration(path) : table_.LoadConfiguration(path);
     refresher.SetEnabled(wasEnabled);
+    if (done)
+        recentFiles_->Add(fileName);
+    if (table_.LinkUp()) {
+        // Loaded into the ECU: the values held are the ECU's again.
+        if (!save)
+            valuesSource_->FromEcu();
+    } else if (done) {
+        valuesSource_->FromFile(path);
+    } else if (!save) {
+        valuesSource_->ForgetFile();
+    }
+    ShowValuesSource();
+}
+
+void TFormMain::OpenRecentFile(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile()) {
+        recentFiles_->Remove(fileName);
+        UserInterface().ShowMessage(("The configuration file \"" + QDir::toNativeSeparators(fileName)
+                                     + "\" is no longer there: it was moved, renamed or deleted. It was taken off "
+                                       "the list of recent files.")
+                                        .toStdString(),
+                                    table_.Text(TextErrorTitle), TMessageIcon::Error);
+        return;
+    }
+    TransferFile(false, fileName);
+}
+
+void TFormMain::ActionCompareExecute()
+{
+    const QString name = dialogs_.OpenFileName(this, ConfigurationFileDialog(false));
+    if (name.isEmpty())
+        return;
+    comparison_->CompareWithFile(this, FilePath(name));
+    ShowValuesSource();
+}
+
+void TFormMain::ShowValuesSource()
+{
+    // Connected, the panel names the port.
+    if (table_.LinkUp())
+        return;
+    const std::filesystem::path& file = valuesSource_->FileName();
+    if (file.empty()) {
+        statusPanel1_->clear();
+        return;
+    }
+    const QString name = QFile::decodeName(QByteArray::fromStdString(file.filename().string()));
+    statusPanel1_->setText(QStringLiteral("FILE: ") + name
+                           + (valuesSource_->Edited() ? QStringLiteral(" (changed)") : QString()));
 }
 
 void TFormMain::ActionConnectExecute()
@@ -449,13 +538,47 @@ void TFormMain::ActionConnectExecute()
     // From the configuration window's menu the live values keep flowing, and
     // its option fields follow the values just read.
     const bool configShown = formConfig_ && formConfig_->isVisible();
-    if (table_.ConnectEcu(TSerialDataModule::UsbPort, configShown ? TSerialDataModule::RefresherEnabled : 0)) {
-        if (configShown)
-            formConfig_->UpdateOptionVisibility();
+    // The connect reads the ECU's values over those prepared without it:
+    // they are kept, to be compared with the ECU's.
+    const bool prepared = !table_.LinkUp() && valuesSource_->Prepared();
+    const TValuesSource before = *valuesSource_;
+    const bool edited = prepared && before.Edited();
+    std::string failed;
+    const std::string preparedText = prepared ? TConfigurationFile(table_).PlainText(failed) : std::string();
+    const int flags = configShown && !prepared ? TSerialDataModule::RefresherEnabled : 0;
+    if (!table_.ConnectEcu(TSerialDataModule::UsbPort, flags)) {
+        if (prepared)
+            RestorePrepared(preparedText, before);
+        const QString text = Text(TextConnectFailed1) + "\n" + Text(TextConnectFailed2) + "\n(ERR.CODE: C01)";
+        UserInterface().ShowMessage(text.toStdString(), windowTitle().toStdString(), TMessageIcon::Error);
         return;
     }
-    const QString text = Text(TextConnectFailed1) + "\n" + Text(TextConnectFailed2) + "\n(ERR.CODE: C01)";
-    UserInterface().ShowMessage(text.toStdString(), windowTitle().toStdString(), TMessageIcon::Error);
+    if (prepared) {
+        QWidget* parent = configShown ? static_cast<QWidget*>(formConfig_) : this;
+        if (comparison_->AskAfterConnect(parent, preparedText, before.FileName(), edited)
+            == TDifferencesDialog::Cancelled) {
+            ActionDisconnectExecute();
+            RestorePrepared(preparedText, before);
+            return;
+        }
+        if (configShown)
+            table_.DataRefresher().SetEnabled(true);
+    }
+    valuesSource_->FromEcu();
+    if (configShown)
+        formConfig_->UpdateOptionVisibility();
+}
+
+void TFormMain::RestorePrepared(const std::string& prepared, const TValuesSource& source)
+{
+    std::string failed;
+    // A connect that failed halfway through its read left part of the ECU's values.
+    if (TConfigurationFile(table_).PlainText(failed) != prepared)
+        TConfigurationFile(table_).LoadText(prepared, "the prepared values");
+    *valuesSource_ = source;
+    ShowValuesSource();
+    if (formConfig_ && formConfig_->isVisible())
+        formConfig_->UpdateOptionVisibility();
 }
 
 void TFormMain::ActionDisconnectExecute()
@@ -464,8 +587,11 @@ void TFormMain::ActionDisconnectExecute()
     if (!connection.DllLoaded())
         return;
     std::lock_guard lock(connection.LinkLock());
-    if (EcuLink::IsConnected(connection.Link()))
+    if (EcuLink::IsConnected(connection.Link())) {
+        // Chosen, not lost: from now on the values in memory are worked on.
+        connection.SetLinkExpected(false);
         EcuLink::Disconnect(connection.Link());
+    }
 }
 
 void TFormMain::ActionAboutExecute()

@@ -1,6 +1,7 @@
 // The main window: the menu page with the five commands on function keys,
 // the menu bar, the language buttons and the status bar that tells whether
-// the ECU is connected and on which port. Closing it ends the program.
+// the ECU is connected and on which port, or else which file the values come
+// from. Closing it ends the program.
 #pragma once
 
 #include "platform/DynamicLibrary.h"
@@ -8,6 +9,7 @@
 
 #include <QMainWindow>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,10 +22,13 @@ class IDialogs;
 class QButtonGroup;
 class QLabel;
 class QToolButton;
+class TFileComparison;
 class TFormChart;
 class TFormConfig;
 class TQorRegistryData;
+class TRecentFilesMenu;
 class TSerialDataModule;
+class TValuesSource;
 
 // The libraries the main window loads from the program's folder.
 struct TMainWindowSetup {
@@ -40,7 +45,7 @@ public:
     TFormMain(TSerialDataModule& table, IDialogs& dialogs, const TMainWindowSetup& setup);
     ~TFormMain() override;
 
-    void SetFormConfig(TFormConfig* form) { formConfig_ = form; }
+    void SetFormConfig(TFormConfig* form);
     void SetFormChart(TFormChart* form) { formChart_ = form; }
     // Shows the window over the whole available area of its screen, also
     // where no window manager maximises it.
@@ -49,6 +54,7 @@ public:
     const TDynamicLibrary* ResourceLibrary() const;
     const std::vector<QToolButton*>& LanguageButtons() const { return languageButtons_; }
     QLabel& StatusPanel(int index) const;
+    TRecentFilesMenu& RecentFiles() const { return *recentFiles_; }
 
     // Stores the language `tag` chose and applies it.
     void ToolButtonLingueClick(int tag);
@@ -79,7 +85,16 @@ private:
     void ActionSalvaFileExecute();
     void ActionCaricaFileExecute();
     void RunFileCommand(bool save);
+    // Saves into or loads from `fileName` as F2 and F3 do once it is chosen.
+    void TransferFile(bool save, const QString& fileName);
+    void OpenRecentFile(const QString& fileName);
+    void ActionCompareExecute();
+    // Status panel 1 names the file the values come from while no ECU is connected.
+    void ShowValuesSource();
     void ActionConnectExecute();
+    // Back to the values prepared without the ECU, after a connect that did
+    // not take the ECU's.
+    void RestorePrepared(const std::string& prepared, const TValuesSource& source);
     void ActionDisconnectExecute();
     void ActionAboutExecute();
     void ActionChartExecute();
@@ -96,5 +111,8 @@ private:
     QLabel* statusPanel1_ = nullptr;
     QButtonGroup* languageGroup_ = nullptr;
     std::vector<QToolButton*> languageButtons_;
+    std::unique_ptr<TValuesSource> valuesSource_;
+    std::unique_ptr<TFileComparison> comparison_;
+    TRecentFilesMenu* recentFiles_ = nullptr;
     std::optional<HostWindows::TRegistration> registration_;
 };

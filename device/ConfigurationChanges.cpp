@@ -87,12 +87,19 @@ bool ConfigurationChanges(TSerialDataModule& table, const std::filesystem::path&
     TTextBlock fileText;
     if (!ReadEncryptedFile(fileName, fileText, &why))
         return false;
-    TMemIniData file(fileText);
+    ConfigurationTextChanges(table, fileText.Text(), changes);
+    return true;
+}
+
+void ConfigurationTextChanges(TSerialDataModule& table, std::string_view plain,
+                              std::vector<TConfigurationChange>& changes)
+{
+    TTextBlock loadedText = TTextBlock::WithText(plain, false);
+    TMemIniData loaded(loadedText);
     std::string failed;
     TTextBlock heldText = TTextBlock::WithText(TConfigurationFile(table).PlainText(failed), false);
     TMemIniData held(heldText);
-    Compare(table, held, file, changes);
-    return true;
+    Compare(table, held, loaded, changes);
 }
 
 bool CheckConfigurationFile(TSerialDataModule& table, const std::filesystem::path& fileName, std::string& why)

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TSerialDataModule;
@@ -26,6 +27,11 @@ struct TConfigurationChange {
 // False, with the reason in `why`, when the file cannot be read.
 bool ConfigurationChanges(TSerialDataModule& table, const std::filesystem::path& fileName,
                           std::vector<TConfigurationChange>& changes, std::string& why);
+
+// The changes that loading the configuration text `plain` into `table` makes,
+// in table order.
+void ConfigurationTextChanges(TSerialDataModule& table, std::string_view plain,
+                              std::vector<TConfigurationChange>& changes);
 
 // False, with the reason naming the file in `why`, when `fileName` cannot be
 // read or holds none of the table's parameters.

@@ -102,18 +102,34 @@ bool TConfigurationFile::Load(const std::filesystem::path& fileName)
         ShowError(table_.Text(TextFileFailed));
         return false;
     }
+    return LoadBlock(std::move(block), nullptr, fileName.string());
+}
+
+bool TConfigurationFile::LoadText(std::string_view plain, const std::string& source)
+{
+    return LoadBlock(TTextBlock::WithText(plain, false), nullptr, source);
+}
+
+bool TConfigurationFile::LoadRows(std::string_view plain, const std::set<std::string>& rows, const std::string& source)
+{
+    return LoadBlock(TTextBlock::WithText(plain, false), &rows, source);
+}
+
+bool TConfigurationFile::LoadBlock(TTextBlock block, const std::set<std::string>* rows, const std::string& source)
+{
     if (table_.LinkLost()) {
-        ShowError("The link to the ECU was lost: nothing of \"" + fileName.string() + "\" was loaded.");
+        ShowError("The link to the ECU was lost: nothing of \"" + source + "\" was loaded.");
         return false;
     }
     const bool linkUp = table_.LinkUp();
     // What the ECU holds stays within reach of the user before the file replaces it.
     if (linkUp && !table_.KeepRestorePointOfEcu(TRestoreReason::Load)) {
         if (table_.LinkLost())
-            ShowError("The link to the ECU was lost: nothing of \"" + fileName.string() + "\" was loaded.");
+            ShowError("The link to the ECU was lost: nothing of \"" + source + "\" was loaded.");
         return false;
     }
-    table_.ResetAllDefaults();
+    if (!rows)
+        table_.ResetAllDefaults();
     TProgressDisplay progress(table_.Text(TextLoadingCaption), table_.Text(TextLoadingLabel));
     TMemIniData ini(block);
 
@@ -123,11 +139,12 @@ bool TConfigurationFile::Load(const std::filesystem::path& fileName)
         for (int i = 0; i < count; ++i) {
             TProgressDisplay::Report(i, count);
             auto* parameter = dynamic_cast<TQorSerialData*>(table_.Components(i));
-            if (!parameter || parameter->ReadOnly() || parameter->DataGroup() != group)
+            if (!parameter || parameter->ReadOnly() || parameter->DataGroup() != group
+                || (rows && !rows->contains(parameter->Name())))
                 continue;
             const TEntryRead entry = ReadEntry(*parameter, ini);
             if (linkUp && !table_.LinkUp()) {
-                ShowError("The link to the ECU was lost while loading \"" + fileName.string()
+                ShowError("The link to the ECU was lost while loading \"" + source
                           + "\": only part of the configuration reached the ECU.");
                 table_.SetHeldValuesIncomplete(true);
                 return false;
@@ -139,7 +156,7 @@ bool TConfigurationFile::Load(const std::filesystem::path& fileName)
             }
         }
     }
-    if (allRead)
+    if (allRead && !rows)
         table_.SetHeldValuesIncomplete(false);
     return allRead;
 }

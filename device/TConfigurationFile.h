@@ -3,7 +3,10 @@
 // loading sets every parameter from the file, and so the ECU when connected.
 #pragma once
 
+#include "storage/TTextBlock.h"
+
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -21,6 +24,12 @@ public:
     // True when the container opened and every parameter visited read its
     // key. A link that is lost, or goes down meanwhile, ends the load.
     bool Load(const std::filesystem::path& fileName);
+    // Load from the plain text of a configuration file; `source` names it in
+    // the messages.
+    bool LoadText(std::string_view plain, const std::string& source);
+    // Sets only the parameters named in `rows` from `plain`, in the load's
+    // order and the same way; the others keep their values.
+    bool LoadRows(std::string_view plain, const std::set<std::string>& rows, const std::string& source);
 
     // The plain text of a configuration file of the values held in memory;
     // the parameters that could not write their key in `failed`, one name a line.
@@ -35,6 +44,8 @@ private:
     // or refused by the ECU on its write or on the read of its shared byte.
     enum class TEntryRead { Done, EntryUnusable, WriteFailed, EcuReadFailed };
 
+    // Every parameter when `rows` is null, reset to its default first.
+    bool LoadBlock(TTextBlock block, const std::set<std::string>* rows, const std::string& source);
     TEntryRead ReadEntry(TQorSerialData& parameter, TCustomIniFile& ini);
     std::string EntryFailure(TEntryRead entry, const TQorSerialData& parameter) const;
     void ShowError(const std::string& text);

@@ -163,10 +163,19 @@ bool TQorNumber::SetDataInEcu(int raw)
     }
     SetDataValid(false);
     TQorConnection* connection = Connection();
-    // With no ECU connected the value lives in memory only.
-    if (!connection || !connection->LinkInUse()) {
+    // Without a link component the value lives in memory only.
+    if (!connection) {
         value_ = raw;
         DoError(true);
+        return true;
+    }
+    // With no ECU connected the values in memory are the configuration being
+    // worked on: set as a write sets them, so that the rules (the engine
+    // speeds follow the ignition type) and the controls follow too.
+    if (!connection->LinkInUse()) {
+        DoBeforeSetData();
+        value_ = raw;
+        DoSetData();
         return true;
     }
     DoBeforeSetData();

@@ -530,8 +530,11 @@ TEST_F(ConfigWindowTest, ConnectingFromThePopupMenuKeepsTheLiveValuesFlowing)
     EXPECT_FALSE(Shown("QorValEditPosAff"));
     QAction* connect = Main().findChild<QAction*>("ActionConnect");
     ASSERT_TRUE(WaitFor([connect] { return connect->isEnabled(); }));
+    // Memory now differs from what the ECU gave: the connect asks which to keep.
+    dialogs.onExec = [](QDialog& dialog) { dialog.findChild<QPushButton*>("KeepEcuButton")->click(); };
     connect->trigger();
     ASSERT_TRUE(Table().LinkUp());
+    EXPECT_EQ(dialogs.executed, std::vector<QString>{"ConnectDifferencesDialog"});
     EXPECT_TRUE(Table().DataRefresher().Enabled());
     EXPECT_TRUE(Find<TQorCheckBox>("QorCheckBoxAff")->isChecked());
     EXPECT_TRUE(Shown("QorValEditPosAff")) << "the option shown after the read";

@@ -89,6 +89,32 @@ TEST_P(MemoryWorkTest, LoadEditAndSaveWorkInMemory)
     EXPECT_EQ(Number("TIPO_CAMBIO").GetInt(), 0);
 }
 
+TEST_P(MemoryWorkTest, EngineSpeedsKeepTheirRpmUnderTheIgnitionTypeInMemory)
+{
+    // An eight-cylinder engine's file, the ECU back at its own four cylinders.
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_TRUE(Number("TIPO_ACCENSIONE").SetData(3));
+    ASSERT_TRUE(Number("GiriCutOff").SetData(2000));
+    ASSERT_TRUE(table->SaveConfiguration(job));
+    ASSERT_TRUE(Number("TIPO_ACCENSIONE").SetData(4));
+    table.reset();
+    MakeNoEcu(GetParam());
+
+    ASSERT_TRUE(table->LoadConfiguration(job));
+    EXPECT_EQ(Number("TIPO_ACCENSIONE").GetInt(), 3);
+    EXPECT_DOUBLE_EQ(Number("GiriCutOff").GetDouble(), 2000);
+    // A change of ignition type keeps the speed in RPM, as it does in the ECU.
+    ASSERT_TRUE(Number("TIPO_ACCENSIONE").SetData(4));
+    EXPECT_DOUBLE_EQ(Number("GiriCutOff").GetDouble(), 2000);
+    ASSERT_TRUE(table->SaveConfiguration(edited));
+
+    table.reset();
+    ASSERT_TRUE(CreateTable());
+    ASSERT_TRUE(table->LoadConfiguration(edited));
+    EXPECT_EQ(Number("TIPO_ACCENSIONE").GetInt(), 4);
+    EXPECT_DOUBLE_EQ(Number("GiriCutOff").GetDouble(), 2000);
+}
+
 INSTANTIATE_TEST_SUITE_P(NoEcu, MemoryWorkTest,
                          testing::Values(TNoEcu{"NeverConnectedLibraryLoaded", false, true},
                                          TNoEcu{"DisconnectedLibraryLoaded", true, true},

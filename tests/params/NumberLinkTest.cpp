@@ -249,7 +249,8 @@ TEST_F(NumberLink, LoadedButNeverConnectedWritesInMemory)
     Watch(overlap);
     EXPECT_TRUE(overlap->SetData(5));
     EXPECT_EQ(overlap->Value(), 5);
-    EXPECT_EQ(journal, (std::vector<std::string>{"OnError 0 writing"}));
+    // Set as a write sets it, so that rules and controls follow the values worked on.
+    EXPECT_EQ(journal, (std::vector<std::string>{"BeforeSetData", "OnSetData", Changed(overlap)}));
     // Nothing went to the link: the ECU holds what a new one does.
     ASSERT_TRUE(Connect());
     EXPECT_EQ(EcuByte(216), 101);

@@ -475,7 +475,7 @@ TEST(Destruction, ADependentLeavesItsSourcesList)
     source->ResetDefault(false);
 }
 
-TEST(Errors, WithoutALinkTheCodeIsMinusOne)
+TEST(Errors, WithoutALinkComponentTheCodeIsMinusOne)
 {
     TComponent owner(nullptr);
     auto* n = MakeOwned<TQorNumber>(&owner);
@@ -488,8 +488,13 @@ TEST(Errors, WithoutALinkTheCodeIsMinusOne)
     auto* connection = MakeOwned<TQorConnection>(&owner);
     connection->SetDllName("NoSuchLinkLibrary.dll");
     n->SetConnection(connection);
+    // A link component with no ECU connected (here not even its library):
+    // the value is set in memory as the configuration worked on, no error.
+    bool set = false;
+    n->OnSetData = [&](TComponent*) { set = true; };
     EXPECT_TRUE(n->SetData(4));
-    EXPECT_EQ(errors, (std::vector<std::pair<int, bool>>{{-1, true}, {-1, true}}));
+    EXPECT_TRUE(set);
+    EXPECT_EQ(errors, (std::vector<std::pair<int, bool>>{{-1, true}}));
     EXPECT_EQ(n->Value(), 4);
 }
 

@@ -1,0 +1,36 @@
+// Compares a configuration file's values with the ECU's, or with the values
+// in memory when no ECU is connected, and writes the file's values that the
+// user chooses: from the main window's menu, and after a connect that finds
+// the ECU holding other values than those prepared without it.
+#pragma once
+
+#include "app/TDifferencesDialog.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <string>
+
+class IDialogs;
+class QWidget;
+class TSerialDataModule;
+
+class TFileComparison {
+public:
+    TFileComparison(TSerialDataModule& table, IDialogs& dialogs) : table_(table), dialogs_(dialogs) {}
+
+    // Shows what differs between `fileName` and the ECU (or memory) and
+    // writes the file's values of the rows the user ticks. Failures are shown.
+    void CompareWithFile(QWidget* parent, const std::filesystem::path& fileName);
+
+    // After a connect: `prepared` is the configuration text of the values
+    // held before it, from the file `fileName` when not empty. Asks which
+    // values to keep when they differ from the ECU's and writes the prepared
+    // ones when so answered; KeepEcu when nothing differs.
+    TDifferencesDialog::TAnswer AskAfterConnect(QWidget* parent, const std::string& prepared,
+                                                const std::filesystem::path& fileName, bool edited);
+
+private:
+    TSerialDataModule& table_;
+    IDialogs& dialogs_;
+};

@@ -1,0 +1,418 @@
+// Work at the desk with no ECU: a file loaded with F3 and edited in the
+// configuration window, saved with F2; at the workshop the connect shows what
+// differs from the ECU and writes only when told; "Compare with file..."
+// writes the ticked rows; the recent files outlive the window.
+#include "tests/app/AppFixture.h"
+
+#include "app/FullScreen.h"
+#include "app/TFormConfig.h"
+#include "app/TLamp.h"
+#include "app/TRecentFilesMenu.h"
+#include "controls/TValueEditEx.h"
+#include "device/ConfigurationChanges.h"
+#include "device/TSerialDataModule.h"
+#include "params/TQorNumber.h"
+#include "storage/EncryptedFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TRowValues = std::vector<std::pair<std::string, double>>;
+
+// The rows a job changes from what the simulated ECU holds, and their values:
+// an eight-cylinder engine, whose speeds are counted with the ignition type.
+const TRowValues JobValues = {{"TIPO_ACCENSIONE", 3},
+                              {"TIPO_CAMBIO", 1},
+                              {"POSIZIONE_DEFAULT", 110},
+                              {"GiriCutOff", 2000},
+                              {"TEMPO_SOVRAPPOSIZIONE", 0.6}};
+const TRowValues EcuValues = {{"TIPO_ACCENSIONE", 4},
+                              {"TIPO_CAMBIO", 0},
+                              {"POSIZIONE_DEFAULT", 60},
+                              {"GiriCutOff", 1500},
+                              {"TEMPO_SOVRAPPOSIZIONE", 0.4}};
+
+class OfflineWorkTest : public TAppTest {
+protected:
+    TSerialDataModule& Table() const { return program->Table(); }
+    TQorNumber& Row(const std::string& name) const
+    {
+        TQorNumber* row = Table().Number(name);
+        EXPECT_NE(row, nullptr) << name;
+        return *row;
+    }
+    QString Panel(int index) const { return Main().StatusPanel(index).text(); }
+    static QString Name(const fs::path& file) { return QString::fromStdString(file.string()); }
+
+    void SetRows(const TRowValues& values)
+    {
+        for (const auto& [name, value] : values)
+            ASSERT_TRUE(Row(name).SetData(value)) << name;
+    }
+    void ExpectRows(const TRowValues& values)
+    {
+        for (const auto& [name, value] : values)
+            EXPECT_NEAR(Row(name).GetDouble(), value, 1e-6) << name;
+    }
+
+    void Save(const fs::path& file)
+    {
+        dialogs.saveAnswer = Name(file);
+        Press(Qt::Key_F2);
+    }
+    void Load(const fs::path& file)
+    {
+        dialogs.openAnswer = Name(file);
+        Press(Qt::Key_F3);
+    }
+
+    // The ECU holding the job's values saved as `job`, then its own again, and
+    // disconnected; the ECU's bytes of both are kept. The job is loaded with
+    // F3 with no ECU connected.
+    void PrepareJobAtTheDesk()
+    {
+        Start();
+        Press(Qt::Key_C, Qt::ControlModifier);
+        ASSERT_TRUE(Table().LinkUp());
+        SetRows(JobValues);
+        jobBytes = EcuBytes();
+        Save(job);
+        ASSERT_TRUE(fs::exists(job));
+        SetRows(EcuValues);
+        ecuBytes = EcuBytes();
+        ASSERT_NE(jobBytes, ecuBytes);
+        Press(Qt::Key_D, Qt::ControlModifier);
+        ASSERT_FALSE(Table().LinkUp());
+
+        Load(job);
+        ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+        ExpectRows(JobValues);
+        EXPECT_EQ(Panel(1), "FILE: job.omx");
+    }
+
+    // Opens the File menu with its key and chooses the item with `mnemonic`.
+    void FileMenu(Qt::Key mnemonic)
+    {
+        // The offscreen platform leaves a closed menu the active window.
+        QApplication::setActiveWindow(&Main());
+        Press(Qt::Key_F, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        QTest::keyClick(QApplication::activePopupWidget(), mnemonic);
+    }
+
+    static std::vector<std::string> RowNames(QDialog& dialog)
+    {
+        std::vector<std::string> names;
+        auto* tree = dialog.findChild<QTreeWidget*>("Differences");
+        for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+            names.push_back(tree->topLevelItem(i)->text(0).toStdString());
+        return names;
+    }
+    static QStringList RowOf(QDialog& dialog, const QString& name)
+    {
+        auto* tree = dialog.findChild<QTreeWidget*>("Differences");
+        for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->text(0) == name) {
+                QStringList cells;
+                for (int column = 0; column < tree->columnCount(); ++column)
+                    cells << tree->topLevelItem(i)->text(column);
+                return cells;
+            }
+        return {};
+    }
+    static void Click(QDialog& dialog, const char* button)
+    {
+        auto* found = dialog.findChild<QPushButton*>(button);
+        ASSERT_NE(found, nullptr) << button;
+        QTest::mouseClick(found, Qt::LeftButton);
+    }
+    static std::string PlainText(const fs::path& file)
+    {
+        TTextBlock block;
+        EXPECT_TRUE(ReadEncryptedFile(file, block)) << file;
+        return std::string(block.Text());
+    }
+
+    fs::path job = dir / "job.omx";
+    std::vector<int> jobBytes;
+    std::vector<int> ecuBytes;
+};
+
+TEST_F(OfflineWorkTest, F3WithNoEcuThenF2SavesTheSameValues)
+{
+    PrepareJobAtTheDesk();
+    const fs::path copy = dir / "copy.omx";
+    Save(copy);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(PlainText(copy), PlainText(job));
+    EXPECT_EQ(Panel(1), "FILE: copy.omx");
+    SaveScreenshot(Main(), "main-window-offline");
+
+    // Never connected at all: the same.
+    program.reset();
+    Start();
+    Load(job);
+    ExpectRows(JobValues);
+    EXPECT_EQ(Panel(1), "FILE: job.omx");
+    Save(copy);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(PlainText(copy), PlainText(job));
+}
+
+TEST_F(OfflineWorkTest, EditInTheConfigurationWindowWithNoEcuThenSaved)
+{
+    PrepareJobAtTheDesk();
+    std::vector<int> lampFills;
+    dialogs.onExec = [&](QDialog& dialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        // The ignition type has the focus; four rows down is the gear-change speed.
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), "QorValEditNGiriCambio");
+        auto* edit = qobject_cast<TValueEditEx*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "2700");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(300);
+        for (TLamp* lamp : dialog.findChildren<TLamp*>())
+            lampFills.push_back(lamp->Fill());
+        SaveScreenshot(dialog, "config-window-offline");
+        dialog.hide();
+        QApplication::setActiveWindow(&Main());
+    };
+    Press(Qt::Key_F1);
+    ASSERT_EQ(dialogs.executed, std::vector<QString>{"FormConfig"});
+    EXPECT_EQ(lampFills, std::vector<int>(7, 0)) << "no live values, lamps dark";
+    EXPECT_NEAR(Row("GiriPerCambio").GetDouble(), 2700, 1);
+    EXPECT_EQ(Panel(1), "FILE: job.omx (changed)");
+
+    const fs::path edited = dir / "edited.omx";
+    Save(edited);
+    EXPECT_EQ(Panel(1), "FILE: edited.omx");
+    std::vector<TConfigurationChange> changes;
+    std::string why;
+    ASSERT_TRUE(ConfigurationDifferences(Table(), job, edited, changes, why)) << why;
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].name, "GiriPerCambio");
+    EXPECT_EQ(changes[0].loadedText, "2700");
+}
+
+// What the connect does with the file's values for each answer.
+struct TConnectAnswer {
+    const char* name;
+    const char* button;
+    bool connected;
+    bool fileWritten;
+};
+
+std::string AnswerName(const testing::TestParamInfo<TConnectAnswer>& answer)
+{
+    return answer.param.name;
+}
+
+class ConnectWithFileTest : public OfflineWorkTest, public testing::WithParamInterface<TConnectAnswer> {};
+
+TEST_P(ConnectWithFileTest, ListsTheDifferencesAndWritesOnlyWhenTold)
+{
+    PrepareJobAtTheDesk();
+    std::vector<std::string> listed;
+    QStringList cambio;
+    std::vector<int> bytesWhileAsked;
+    dialogs.onExec = [&](QDialog& dialog) {
+        listed = RowNames(dialog);
+        cambio = RowOf(dialog, "TIPO_CAMBIO");
+        bytesWhileAsked = EcuBytes();
+        SaveScreenshot(dialog, "connect-differences");
+        Click(dialog, GetParam().button);
+    };
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.executed, std::vector<QString>{"ConnectDifferencesDialog"});
+    EXPECT_EQ(bytesWhileAsked, ecuBytes) << "nothing written before the answer";
+    for (const auto& [name, value] : JobValues)
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+    ASSERT_EQ(cambio.size(), 4);
+    EXPECT_TRUE(cambio[1].startsWith("1 (")) << cambio[1].toStdString();
+    EXPECT_TRUE(cambio[2].startsWith("0 (")) << cambio[2].toStdString();
+
+    EXPECT_EQ(Table().LinkUp(), GetParam().connected);
+    if (GetParam().connected) {
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+        EXPECT_EQ(EcuBytes(), GetParam().fileWritten ? jobBytes : ecuBytes);
+        ExpectRows(GetParam().fileWritten ? JobValues : EcuValues);
+        EXPECT_EQ(Panel(1), "PORT: USB");
+        return;
+    }
+    // Cancelled: back at the desk with the file's values, and the ECU untouched.
+    ExpectRows(JobValues);
+    EXPECT_EQ(Panel(1), "FILE: job.omx");
+    dialogs.onExec = [&](QDialog& dialog) { Click(dialog, "KeepEcuButton"); };
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(Table().LinkUp());
+    EXPECT_EQ(EcuBytes(), ecuBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ConnectWithFileTest,
+                         testing::Values(TConnectAnswer{"WriteTheFile", "WriteButton", true, true},
+                                         TConnectAnswer{"KeepTheEcu", "KeepEcuButton", true, false},
+                                         TConnectAnswer{"Cancel", "CancelButton", false, false}),
+                         AnswerName);
+
+TEST_F(OfflineWorkTest, ConnectWithTheEcusOwnValuesAsksNothing)
+{
+    Start();
+    Press(Qt::Key_C, Qt::ControlModifier);
+    const fs::path same = dir / "same.omx";
+    Save(same);
+    Press(Qt::Key_D, Qt::ControlModifier);
+    Load(same);
+    EXPECT_EQ(Panel(1), "FILE: same.omx");
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(Table().LinkUp());
+    EXPECT_TRUE(dialogs.executed.empty());
+    EXPECT_EQ(Panel(1), "PORT: USB");
+}
+
+TEST_F(OfflineWorkTest, CompareWritesOnlyTheTickedRows)
+{
+    PrepareJobAtTheDesk();
+    dialogs.onExec = [&](QDialog& dialog) { Click(dialog, "KeepEcuButton"); };
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(Table().LinkUp());
+    ASSERT_EQ(EcuBytes(), ecuBytes) << "the ECU's values kept at the connect";
+    dialogs.executed.clear();
+
+    std::vector<std::string> listed;
+    dialogs.onExec = [&](QDialog& dialog) {
+        listed = RowNames(dialog);
+        auto* tree = dialog.findChild<QTreeWidget*>("Differences");
+        ASSERT_NE(tree, nullptr);
+        // Untick the fixed default position with the keyboard.
+        tree->setFocus();
+        for (int i = 0; i < tree->topLevelItemCount() && tree->currentItem()->text(0) != "POSIZIONE_DEFAULT"; ++i)
+            QTest::keyClick(tree, Qt::Key_Down);
+        ASSERT_EQ(tree->currentItem()->text(0), "POSIZIONE_DEFAULT");
+        QTest::keyClick(tree, Qt::Key_Space);
+        EXPECT_EQ(tree->currentItem()->checkState(0), Qt::Unchecked);
+        SaveScreenshot(dialog, "compare-with-file");
+        Click(dialog, "WriteButton");
+    };
+    dialogs.openAnswer = Name(job);
+    FileMenu(Qt::Key_C);
+    ASSERT_EQ(dialogs.executed, std::vector<QString>{"CompareDialog"});
+    for (const auto& [name, value] : JobValues)
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+
+    const int defaultAddress = Row("POSIZIONE_DEFAULT").Address();
+    const std::vector<int> bytes = EcuBytes();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const int address = 160 + static_cast<int>(i);
+        EXPECT_EQ(bytes[i], address == defaultAddress ? ecuBytes[i] : jobBytes[i]) << "address " << address;
+    }
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+}
+
+TEST_F(OfflineWorkTest, CompareWithNoEcuTakesTheTickedRowsIntoMemory)
+{
+    Start();
+    Save(job);
+    SetRows(JobValues);
+    const fs::path changed = dir / "changed.omx";
+    Save(changed);
+    Load(job);
+    dialogs.onExec = [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QTreeWidget*>("Differences")->headerItem()->text(2), "In memory");
+        Click(dialog, "WriteButton");
+    };
+    dialogs.openAnswer = Name(changed);
+    FileMenu(Qt::Key_C);
+    ASSERT_EQ(dialogs.executed, std::vector<QString>{"CompareDialog"});
+    ExpectRows(JobValues);
+    EXPECT_EQ(Panel(1), "FILE: job.omx (changed)");
+}
+
+TEST_F(OfflineWorkTest, CompareWithAFileThatIsNotAConfigurationSaysSo)
+{
+    Start();
+    const fs::path other = dir / "notes.omx";
+    {
+        std::ofstream(other) << "not a configuration";
+    }
+    dialogs.openAnswer = Name(other);
+    FileMenu(Qt::Key_C);
+    EXPECT_TRUE(dialogs.executed.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("The file cannot be compared: "))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Error);
+}
+
+TEST_F(OfflineWorkTest, RecentFilesOutliveTheWindowAndAMissingOneIsTakenOff)
+{
+    Start();
+    const fs::path first = dir / "first.omx";
+    const fs::path second = dir / "second.omx";
+    Save(first);
+    SetRows(JobValues);
+    Save(second);
+    EXPECT_EQ(Main().RecentFiles().Files(), QStringList({Name(second), Name(first)}));
+
+    program.reset();
+    Start();
+    const QList<QAction*> items = Main().RecentFiles().actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), "&1  " + Name(second));
+    EXPECT_EQ(items[1]->text(), "&2  " + Name(first));
+
+    // The first item loads its file as F3 does.
+    FileMenu(Qt::Key_F);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &Main().RecentFiles(); }));
+    SaveScreenshot(Main().RecentFiles(), "recent-files-menu");
+    QTest::keyClick(&Main().RecentFiles(), Qt::Key_1);
+    ExpectRows(JobValues);
+    EXPECT_EQ(Panel(1), "FILE: second.omx");
+
+    fs::remove(first);
+    FileMenu(Qt::Key_F);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &Main().RecentFiles(); }));
+    QTest::keyClick(&Main().RecentFiles(), Qt::Key_2);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("is no longer there")) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Error);
+    EXPECT_EQ(Panel(1), "FILE: second.omx") << "nothing loaded";
+
+    program.reset();
+    Start();
+    EXPECT_EQ(Main().RecentFiles().Files(), QStringList({Name(second)}));
+}
+
+TEST_F(OfflineWorkTest, RecentFilesKeepTheLastEight)
+{
+    Start();
+    for (int i = 0; i < 10; ++i)
+        Save(dir / ("job" + std::to_string(i) + ".omx"));
+    const QStringList files = Main().RecentFiles().Files();
+    ASSERT_EQ(files.size(), TRecentFilesMenu::Kept);
+    EXPECT_EQ(files.front(), Name(dir / "job9.omx"));
+    EXPECT_EQ(files.back(), Name(dir / "job2.omx"));
+}
+
+} // namespace
