@@ -49,7 +49,9 @@ TDifferencesDialog::TDifferencesDialog(QWidget* parent, TPurpose purpose, const 
     auto* buttons = new QDialogButtonBox(this);
     layout->addWidget(buttons);
     write_ = AddButton(writeText, "WriteButton", WriteFile);
-    buttons->addButton(write_, QDialogButtonBox::AcceptRole);
+    // Not AcceptRole: the box would make its first such button the default,
+    // and Enter would write.
+    buttons->addButton(write_, QDialogButtonBox::ActionRole);
     if (compare) {
         buttons->addButton(AddButton(QStringLiteral("Close"), "CloseButton", Cancelled), QDialogButtonBox::RejectRole);
         connect(differences_, &QTreeWidget::itemChanged, this, &TDifferencesDialog::UpdateWriteButton);

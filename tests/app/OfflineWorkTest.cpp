@@ -276,6 +276,43 @@ INSTANTIATE_TEST_SUITE_P(Answers, ConnectWithFileTest,
                                          TConnectAnswer{"Cancel", "CancelButton", false, false}),
                          AnswerName);
 
+// Enter out of habit must not write the file to the ECU: in the connect's
+// question and in the compare, only a button chosen writes.
+TEST_F(OfflineWorkTest, EnterWritesNothingInEitherDialog)
+{
+    PrepareJobAtTheDesk();
+    std::vector<std::string> shownAfterEnter;
+    std::vector<std::vector<int>> bytesAfterEnter;
+    const auto pressEnterThen = [&](const char* button) {
+        return [&, button](QDialog& dialog) {
+            dialog.show();
+            QApplication::setActiveWindow(&dialog);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            bytesAfterEnter.push_back(EcuBytes());
+            // Closed by Enter, the dialog's result is the answer Enter gave.
+            if (!dialog.isVisible())
+                return;
+            shownAfterEnter.push_back(dialog.objectName().toStdString());
+            Click(dialog, button);
+            dialog.hide();
+            QApplication::setActiveWindow(&Main());
+        };
+    };
+    dialogs.onExec = pressEnterThen("KeepEcuButton");
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(Table().LinkUp());
+    dialogs.onExec = pressEnterThen("CloseButton");
+    dialogs.openAnswer = Name(job);
+    FileMenu(Qt::Key_C);
+
+    const std::vector<std::string> both{"ConnectDifferencesDialog", "CompareDialog"};
+    EXPECT_EQ(dialogs.executed, std::vector<QString>({"ConnectDifferencesDialog", "CompareDialog"}));
+    EXPECT_EQ(shownAfterEnter, both);
+    EXPECT_EQ(bytesAfterEnter, std::vector<std::vector<int>>(2, ecuBytes));
+    EXPECT_EQ(EcuBytes(), ecuBytes);
+}
+
 TEST_F(OfflineWorkTest, ConnectWithTheEcusOwnValuesAsksNothing)
 {
     Start();
