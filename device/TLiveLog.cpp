@@ -56,8 +56,11 @@ bool TLiveLog::Read(const fs::path& file)
     text.resize(static_cast<std::size_t>(in.gcount()));
 
     const std::size_t headerEnd = text.find('\n');
-    const std::vector<std::string_view> header =
-        Fields(std::string_view(text).substr(0, headerEnd == std::string::npos ? text.size() : headerEnd));
+    std::string_view headerLine =
+        std::string_view(text).substr(0, headerEnd == std::string::npos ? text.size() : headerEnd);
+    if (!headerLine.empty() && headerLine.back() == '\r')
+        headerLine.remove_suffix(1);
+    const std::vector<std::string_view> header = Fields(headerLine);
     if (headerEnd == std::string::npos || header.size() < 2 || header[0] != "time_ms") {
         failure_ = file.string() + " is not a datalog: its first line is not time_ms and the values' names";
         return false;
@@ -94,8 +97,10 @@ bool TLiveLog::ParseLine(std::string_view line)
         return false;
     }
     double time = 0;
-    if (!ParseNumber(fields[0], time) || time != time) {
-        failure_ = "the time is not a number";
+    // The recorder's times are milliseconds of a 32-bit tick: anything else
+    // would overflow the review's scroll bar.
+    if (!ParseNumber(fields[0], time) || !(time >= 0 && time <= std::numeric_limits<std::uint32_t>::max())) {
+        failure_ = "the time is not a number of milliseconds";
         return false;
     }
     std::vector<double> values(columns_.size());

@@ -159,8 +159,23 @@ INSTANTIATE_TEST_SUITE_P(
                     TLogCase{"NotADatalog", "name,value\n1,2\n", false, "is not a datalog", 0},
                     TLogCase{"Empty", "", false, "is not a datalog", 0},
                     TLogCase{"MissingField", "time_ms,A,B\n0,1,2\n100,3\n", false, "line 3: 2 fields", 0},
-                    TLogCase{"NotANumber", "time_ms,A\n0,abc\n", false, "line 2: \"abc\" is not a number", 0}),
+                    TLogCase{"NotANumber", "time_ms,A\n0,abc\n", false, "line 2: \"abc\" is not a number", 0},
+                    TLogCase{"TimeNotANumber", "time_ms,A\n0,1\nnan,2\n", false, "line 3: the time is not", 0},
+                    TLogCase{"TimeInfinite", "time_ms,A\n0,1\ninf,2\n", false, "line 3: the time is not", 0},
+                    TLogCase{"TimeNegative", "time_ms,A\n-100,1\n", false, "line 2: the time is not", 0},
+                    TLogCase{"TimeBeyondTheTick", "time_ms,A\n1e300,1\n", false, "line 2: the time is not", 0},
+                    TLogCase{"TimeAtTheTicksEnd", "time_ms,A\n4294967295,1\n", true, "", 1}),
     CaseName());
+
+TEST(LiveLogColumnsTest, WindowsLineEndsLeaveTheLastColumnFindable)
+{
+    TTempDir dir;
+    WriteFile(dir / "log.csv", "time_ms,A [V],VAL_GIRI [RPM]\r\n0,1,800\r\n");
+    TLiveLog log;
+    ASSERT_TRUE(log.Read(dir / "log.csv")) << log.Failure();
+    EXPECT_EQ(log.Column("VAL_GIRI"), 1);
+    EXPECT_EQ(log.Columns().back(), "VAL_GIRI [RPM]");
+}
 
 TEST(LiveLogMissingTest, AFileThatIsNotThereIsNamed)
 {
