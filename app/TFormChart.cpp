@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -73,6 +74,12 @@ const TSeriesSetup SeriesSetups[TFormChart::SeriesCount] = {
 
 // The smallest span a log can be zoomed to, in seconds: one packet.
 constexpr double MinLogSpan = 0.1;
+
+// The scroll bar counts milliseconds in an int; a log's tick runs past it.
+int ScrollMs(double seconds)
+{
+    return static_cast<int>(std::clamp(seconds * 1000, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
+}
 
 } // namespace
 
@@ -504,10 +511,10 @@ void TFormChart::ShowLogSpan()
     // The axis may have been zoomed with the mouse: the scroll bar follows it.
     logSpan_ = std::max(MinLogSpan, timeAxis_->max() - timeAxis_->min());
     const QSignalBlocker blocker(scrollBar_);
-    scrollBar_->setRange(0, static_cast<int>(std::max(0.0, logLength_ - logSpan_) * 1000));
-    scrollBar_->setPageStep(static_cast<int>(logSpan_ * 1000));
-    scrollBar_->setSingleStep(std::max(1, static_cast<int>(logSpan_ * 100)));
-    scrollBar_->setValue(static_cast<int>(timeAxis_->min() * 1000));
+    scrollBar_->setRange(0, ScrollMs(logLength_ - logSpan_));
+    scrollBar_->setPageStep(ScrollMs(logSpan_));
+    scrollBar_->setSingleStep(std::max(1, ScrollMs(logSpan_ / 10)));
+    scrollBar_->setValue(ScrollMs(timeAxis_->min()));
 }
 
 void TFormChart::ZoomLog(double factor)

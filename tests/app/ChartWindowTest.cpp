@@ -13,9 +13,11 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QValueAxis>
 
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -176,6 +178,24 @@ TEST_F(ChartTest, TheLogMatchesTheCommandLineToolAndOpensAgainWithEveryPoint)
     EXPECT_LT(Chart().TimeAxis().max() - Chart().TimeAxis().min(), span);
     QTest::mouseClick(Chart().findChild<QPushButton*>(QStringLiteral("ButtonLive")), Qt::LeftButton);
     EXPECT_FALSE(Chart().Reviewing());
+}
+
+TEST_F(ChartTest, ALogPastAnIntOfMillisecondsStillScrolls)
+{
+    StartConnected(RevvingMs);
+    // Near the end of the 32-bit tick: past an int of milliseconds.
+    const std::filesystem::path file = dir / "long.csv";
+    std::ofstream(file) << "time_ms,VAL_GIRI [RPM]\n0,800\n4000000000,3000\n";
+    ShowChart();
+    dialogs.openAnswer = QString::fromStdString(file.string());
+    QTest::mouseClick(Chart().findChild<QPushButton*>(QStringLiteral("ButtonOpenLog")), Qt::LeftButton);
+    ASSERT_TRUE(Chart().Reviewing()) << (dialogs.messages.empty() ? "" : dialogs.messages[0].text.toStdString());
+    auto* scrollBar = Chart().findChild<QScrollBar*>(QStringLiteral("LogScrollBar"));
+    ASSERT_NE(scrollBar, nullptr);
+    EXPECT_EQ(scrollBar->minimum(), 0);
+    EXPECT_EQ(scrollBar->maximum(), std::numeric_limits<int>::max());
+    scrollBar->setValue(scrollBar->maximum());
+    EXPECT_GT(Chart().TimeAxis().min(), 2e6) << "scrolled past the first 24 days";
 }
 
 TEST_F(ChartTest, AnUnwritableLogFolderIsNamedAndTheLiveViewGoesOn)
