@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <cstdlib>
 
@@ -17,5 +18,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     InstallQtPlatform();
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Qt paints with its global thread pool. Its threads are joined here, while
+    // the application lives: one still ending as the process exits leaves its
+    // thread data unreferenced, which LeakSanitizer reports.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }
