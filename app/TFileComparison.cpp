@@ -101,7 +101,16 @@ TDifferencesDialog::TAnswer TFileComparison::AskAfterConnect(QWidget* parent, co
     dialogs_.Exec(dialog);
     // The answer is the button pressed; closing the dialog answers Cancel.
     const auto answer = static_cast<TDifferencesDialog::TAnswer>(dialog.result());
-    if (answer == TDifferencesDialog::WriteFile)
+    if (answer != TDifferencesDialog::WriteFile)
+        return answer;
+    TDataRefresher& refresher = table_.DataRefresher();
+    const bool wasEnabled = refresher.Enabled();
+    if (!table_.SuspendRefresher())
+        return TDifferencesDialog::Cancelled;
+    const bool written =
         TConfigurationFile(table_).LoadText(prepared, fileName.empty() ? "the prepared values" : fileName.string());
-    return answer;
+    refresher.SetEnabled(wasEnabled);
+    // A write that failed has been reported; the prepared values go back into
+    // memory as a Cancel puts them, so no edit made without the ECU is lost.
+    return written ? answer : TDifferencesDialog::Cancelled;
 }

@@ -26,7 +26,8 @@ public:
     // After a connect: `prepared` is the configuration text of the values
     // held before it, from the file `fileName` when not empty. Asks which
     // values to keep when they differ from the ECU's and writes the prepared
-    // ones when so answered; KeepEcu when nothing differs.
+    // ones when so answered; KeepEcu when nothing differs, Cancelled when the
+    // write failed (it has been reported).
     TDifferencesDialog::TAnswer AskAfterConnect(QWidget* parent, const std::string& prepared,
                                                 const std::filesystem::path& fileName, bool edited);
 

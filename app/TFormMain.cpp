@@ -587,11 +587,11 @@ void TFormMain::ActionDisconnectExecute()
     if (!connection.DllLoaded())
         return;
     std::lock_guard lock(connection.LinkLock());
-    if (EcuLink::IsConnected(connection.Link())) {
-        // Chosen, not lost: from now on the values in memory are worked on.
-        connection.SetLinkExpected(false);
+    // Chosen, not lost: from now on the values in memory are worked on, also
+    // after a link that had already gone down.
+    connection.SetLinkExpected(false);
+    if (EcuLink::IsConnected(connection.Link()))
         EcuLink::Disconnect(connection.Link());
-    }
 }
 
 void TFormMain::ActionAboutExecute()

@@ -276,6 +276,32 @@ INSTANTIATE_TEST_SUITE_P(Answers, ConnectWithFileTest,
                                          TConnectAnswer{"Cancel", "CancelButton", false, false}),
                          AnswerName);
 
+// The ECU refusing one of the job's writes leaves a mix of both in it: the
+// failure is shown and the program is back at the desk with the job's values,
+// as after a Cancel, so nothing prepared without the ECU is lost.
+TEST_F(OfflineWorkTest, AFailedWriteOfTheFilesValuesKeepsThemInMemory)
+{
+    PrepareJobAtTheDesk();
+    SetEnv("SERQOR_SIM_FAULTS", "write@204");
+    dialogs.onExec = [&](QDialog& dialog) { Click(dialog, "WriteButton"); };
+    Press(Qt::Key_C, Qt::ControlModifier);
+
+    // The rule's write of the engine speed and the load's own both fail.
+    ASSERT_FALSE(dialogs.messages.empty());
+    for (const auto& message : dialogs.messages) {
+        EXPECT_EQ(message.icon, TMessageIcon::Error);
+        EXPECT_TRUE(message.text.contains("GiriCutOff")) << message.text.toStdString();
+    }
+    EXPECT_FALSE(Table().LinkUp());
+    ExpectRows(JobValues);
+    EXPECT_EQ(Panel(1), "FILE: job.omx");
+
+    SetEnv("SERQOR_SIM_FAULTS", "");
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(Table().LinkUp());
+    EXPECT_EQ(EcuBytes(), jobBytes) << "written whole on the second try";
+}
+
 // Enter out of habit must not write the file to the ECU: in the connect's
 // question and in the compare, only a button chosen writes.
 TEST_F(OfflineWorkTest, EnterWritesNothingInEitherDialog)
