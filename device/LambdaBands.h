@@ -1,7 +1,9 @@
-// Where the ECU switches its lambda lamps: the probe's signal moves between a
-// lean and a rich level that depend on the probe type (TIPO_SONDA_LAMBDA);
-// the lean lamp is lit in the first 30 % of the way, the rich lamp in the
-// last 30 %, the middle lamp between.
+// Where the lambda lamps switch, as the chart's guide lines: the probe's
+// signal moves between a lean and a rich level that depend on the probe type
+// (TIPO_SONDA_LAMBDA); the lean lamp is lit in the first 30 % of the way, the
+// rich lamp in the last 30 %, the middle lamp between. These levels are the
+// simulated ECU's; the unit's own may differ, and this is the one place to
+// change them.
 #pragma once
 
 struct TLambdaThresholds {
