@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -202,6 +203,9 @@ void TFormChart::CreateControls()
     bold.setBold(true);
     recordingLabel_->setFont(bold);
     recordingLabel_->setStyleSheet(QStringLiteral("color: white; background: #c00000; padding: 2px 6px;"));
+    // A long log name gives way before the command buttons do; "REC" stays.
+    recordingLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    recordingLabel_->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("\u25CF REC  ")) + 12);
     stateLabel_ = new QLabel(this);
     stateLabel_->setObjectName(QStringLiteral("StateLabel"));
     stateLabel_->setFont(bold);
@@ -436,6 +440,7 @@ void TFormChart::ShowRecordingState()
     recordToButton_->setEnabled(!recording);
     recordingLabel_->setText(QStringLiteral("\u25CF REC  ")
                              + QFileInfo(QString::fromStdString(recorder_.File().string())).fileName());
+    recordingLabel_->setToolTip(QString::fromStdString(recorder_.File().string()));
     recordingLabel_->setVisible(recording);
     emit RecordingChanged(recording);
 }
