@@ -71,13 +71,6 @@ enum : int {
     TextEraseFailed = 98,
 };
 
-// A length of the 800-pixel design on the screen the program runs on.
-int ScaledLength(int length)
-{
-    const int width = ScreenSize().width;
-    return width == DesignScreenWidth ? length : MulDiv(length, width, DesignScreenWidth);
-}
-
 QFont ArialBold(int pixels)
 {
     QFont font(QStringLiteral("Arial"));

@@ -72,13 +72,6 @@ enum : int {
     TextChart = 100,
 };
 
-// A length of the 800-pixel design on the screen the program runs on.
-int ScaledLength(int length)
-{
-    const int width = ScreenSize().width;
-    return width == DesignScreenWidth ? length : MulDiv(length, width, DesignScreenWidth);
-}
-
 QString WithoutFirstAmpersand(QString text)
 {
     const qsizetype at = text.indexOf('&');

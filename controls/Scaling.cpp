@@ -57,3 +57,9 @@ void ScaleToScreen(QWidget* window)
     if (width != DesignScreenWidth)
         ScaleWidget(window, width, DesignScreenWidth);
 }
+
+int ScaledLength(int length)
+{
+    const int width = ScreenSize().width;
+    return width == DesignScreenWidth ? length : MulDiv(length, width, DesignScreenWidth);
+}

@@ -10,3 +10,6 @@ void ScaleWidget(QWidget* widget, int numerator, int denominator);
 
 // Scales `window` by screen width / 800 when the screen is not 800 pixels wide.
 void ScaleToScreen(QWidget* window);
+
+// A length of the 800-pixel design on the screen the program runs on.
+int ScaledLength(int length);
