@@ -500,12 +500,12 @@ void TFormConfig::CreateShortcuts()
     connect(new QShortcut(QKeySequence(Qt::Key_PageUp), this), &QShortcut::activated, this,
             [this] { ChangePage(-1); });
     connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this, [this] {
-        if (formChart_)
-            formChart_->Open(*this);
+        if (chartSource_)
+            chartSource_().Open(*this);
     });
     connect(new QShortcut(QKeySequence(Qt::Key_F7), this), &QShortcut::activated, this, [this] {
-        if (formChart_)
-            formChart_->ToggleRecording();
+        if (chartSource_)
+            chartSource_().ToggleRecording();
     });
     // The pop-up menu from the keyboard, beside the control at work.
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)})

@@ -9,9 +9,11 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IDialogs;
@@ -40,7 +42,9 @@ public:
     void ApplyLanguage();
     void UpdateOptionVisibility();
     void WMLinkState(LPARAM state);
-    // The live chart that F6 opens and whose datalog F7 starts and stops; null for none.
+    // Gives the live chart that F6 opens and whose datalog F7 starts and stops.
+    void SetChartSource(std::function<TFormChart&()> source) { chartSource_ = std::move(source); }
+    // The chart once it exists, whose recording the status bar shows; null for none.
     void SetFormChart(TFormChart* chart);
 
     QTabWidget& PageControl() const { return *pageControl_; }
@@ -91,6 +95,7 @@ private:
     QLabel* statusPanel1_ = nullptr;
     QLabel* recordingIndicator_ = nullptr;
     TFormChart* formChart_ = nullptr;
+    std::function<TFormChart&()> chartSource_;
     QMenu* popupMenu_ = nullptr;
     QPushButton* buttonReset_ = nullptr;
     // The value edits that show the limit hint while they have the focus.

@@ -597,6 +597,6 @@ void TFormMain::ActionAboutExecute()
 
 void TFormMain::ActionChartExecute()
 {
-    if (formChart_)
-        formChart_->Open(*this);
+    if (chartSource_)
+        chartSource_().Open(*this);
 }

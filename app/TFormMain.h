@@ -10,9 +10,11 @@
 #include <QMainWindow>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ui {
@@ -46,7 +48,8 @@ public:
     ~TFormMain() override;
 
     void SetFormConfig(TFormConfig* form);
-    void SetFormChart(TFormChart* form) { formChart_ = form; }
+    // Gives the live chart that the menu opens.
+    void SetChartSource(std::function<TFormChart&()> source) { chartSource_ = std::move(source); }
     // Shows the window over the whole available area of its screen, also
     // where no window manager maximises it.
     void ShowFullScreen();
@@ -103,7 +106,7 @@ private:
     TSerialDataModule& table_;
     IDialogs& dialogs_;
     TFormConfig* formConfig_ = nullptr;
-    TFormChart* formChart_ = nullptr;
+    std::function<TFormChart&()> chartSource_;
     std::string appDir_;
     std::unique_ptr<TQorRegistryData> qorRegistryData_;
     TDynamicLibrary resources_;

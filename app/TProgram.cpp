@@ -30,7 +30,7 @@ void RemoveQtMessageLoop()
 } // namespace
 
 TProgram::TProgram(IDialogs& dialogs)
-    : ui_(std::make_unique<TQtUserInterface>(dialogs, [this](int n) {
+    : dialogs_(dialogs), ui_(std::make_unique<TQtUserInterface>(dialogs, [this](int n) {
           return table_ ? QString::fromStdString(table_->Text(n)) : QString();
       }))
 {
@@ -51,10 +51,19 @@ std::unique_ptr<TProgram> TProgram::Create(IDialogs& dialogs, const TMainWindowS
     program->ui_->SetMainWindow(program->formMain_.get());
     program->formConfig_ = std::make_unique<TFormConfig>(program->formMain_.get(), *program->table_, dialogs);
     program->formMain_->SetFormConfig(program->formConfig_.get());
-    program->formChart_ = std::make_unique<TFormChart>(*program->table_, dialogs);
-    program->formMain_->SetFormChart(program->formChart_.get());
-    program->formConfig_->SetFormChart(program->formChart_.get());
+    const auto chart = [p = program.get()]() -> TFormChart& { return p->FormChart(); };
+    program->formMain_->SetChartSource(chart);
+    program->formConfig_->SetChartSource(chart);
     return program;
+}
+
+TFormChart& TProgram::FormChart()
+{
+    if (!formChart_) {
+        formChart_ = std::make_unique<TFormChart>(*table_, dialogs_);
+        formConfig_->SetFormChart(formChart_.get());
+    }
+    return *formChart_;
 }
 
 TProgram::~TProgram()
@@ -66,10 +75,12 @@ TProgram::~TProgram()
         table_->DisconnectEcu(false);
     if (formMain_) {
         formMain_->SetFormConfig(nullptr);
-        formMain_->SetFormChart(nullptr);
+        formMain_->SetChartSource(nullptr);
     }
-    if (formConfig_)
+    if (formConfig_) {
+        formConfig_->SetChartSource(nullptr);
         formConfig_->SetFormChart(nullptr);
+    }
     formChart_.reset();
     formConfig_.reset();
     formMain_.reset();

@@ -27,12 +27,14 @@ public:
     TSerialDataModule& Table() const { return *table_; }
     TFormMain& FormMain() const { return *formMain_; }
     TFormConfig& FormConfig() const { return *formConfig_; }
-    TFormChart& FormChart() const { return *formChart_; }
+    // The live chart, made the first time it is wanted: Qt Charts stays out of start-up.
+    TFormChart& FormChart();
     TQtUserInterface& UserInterface() const { return *ui_; }
 
 private:
     explicit TProgram(IDialogs& dialogs);
 
+    IDialogs& dialogs_;
     std::unique_ptr<TQtUserInterface> ui_;
     std::unique_ptr<TSerialDataModule> table_;
     std::unique_ptr<TFormMain> formMain_;
