@@ -174,6 +174,7 @@ TConfigurationFile::TEntryRead TConfigurationFile::ReadEntry(TQorSerialData& par
     TErrorEvent previous = parameter.OnError;
     parameter.OnError = [&](TComponent* sender, int code, bool writing) {
         failure = writing ? TEntryRead::WriteFailed : TEntryRead::EcuReadFailed;
+        entryErrorCode_ = code;
         if (previous)
             previous(sender, code, writing);
     };
@@ -188,11 +189,13 @@ TConfigurationFile::TEntryRead TConfigurationFile::ReadEntry(TQorSerialData& par
 
 std::string TConfigurationFile::EntryFailure(TEntryRead entry, const TQorSerialData& parameter) const
 {
+    const std::string reason = table_.LinkUp() ? " (link error " + std::to_string(entryErrorCode_) + ")"
+                                               : table_.LinkFailureText();
     switch (entry) {
     case TEntryRead::WriteFailed:
-        return "It's impossible to write " + parameter.Name() + " to the ECU" + table_.LinkFailureText();
+        return "It's impossible to write " + parameter.Name() + " to the ECU" + reason;
     case TEntryRead::EcuReadFailed:
-        return "It's impossible to read " + parameter.Name() + " from the ECU" + table_.LinkFailureText();
+        return "It's impossible to read " + parameter.Name() + " from the ECU" + reason;
     case TEntryRead::EntryUnusable:
     case TEntryRead::Done: break;
     }

@@ -51,4 +51,7 @@ private:
     void ShowError(const std::string& text);
 
     TSerialDataModule& table_;
+    // The link's error code of the last failed entry, taken when it failed:
+    // the reads the failure sets off leave the link's own code at 0.
+    int entryErrorCode_ = 0;
 };

@@ -291,6 +291,7 @@ TEST_F(OfflineWorkTest, AFailedWriteOfTheFilesValuesKeepsThemInMemory)
     for (const auto& message : dialogs.messages) {
         EXPECT_EQ(message.icon, TMessageIcon::Error);
         EXPECT_TRUE(message.text.contains("GiriCutOff")) << message.text.toStdString();
+        EXPECT_TRUE(message.text.contains("(link error 5)")) << message.text.toStdString();
     }
     EXPECT_FALSE(Table().LinkUp());
     ExpectRows(JobValues);
