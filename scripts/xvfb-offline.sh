@@ -10,83 +10,41 @@
 # build/screenshots/xvfb-offline-*.png.
 set -euo pipefail
 VQP_ROOT=$(cd "$(dirname "$0")/.." && pwd)
-source "$VQP_ROOT/scripts/deps.sh"
-vqp_install_packages "${VQP_DESKTOP_PACKAGES[@]}"
-vqp_build "$VQP_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# shellcheck source=xvfb-common.sh
+source "$VQP_ROOT/scripts/xvfb-common.sh"
+xvfb_install_and_build
 shots="$VQP_ROOT/build/screenshots"
 mkdir -p "$shots"
 cli="$VQP_ROOT/build/bin/vqp418-cli"
 
-work=$(mktemp -d)
-xvfb_pid="" app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 fail() { echo "xvfb-offline: $*" >&2; tail -5 "$work/program.log" >&2 2>/dev/null || true; exit 1; }
-# The simulated ECU's byte at address $1, read through the link.
-ecu_byte() { "$cli" peek "$1" | tr -dc '0-9'; }
-wait_for_window() {
-    local name=$1 found=""
-    for _ in $(seq 200); do
-        found=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1 || true)
-        [ -n "$found" ] && break
-        sleep 0.1
-    done
-    echo "$found"
-}
-wait_gone() {
-    for _ in $(seq 200); do
-        [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null || true)" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
 # Types the file name $2 into the file dialog titled $1 and accepts it.
 answer_file_dialog() {
     local dialog
-    dialog=$(wait_for_window "$1")
+    dialog=$(xvfb_wait_for_window "$1")
     [ -n "$dialog" ] || fail "no \"$1\" dialog"
     xdotool windowfocus --sync "$dialog" type --delay 20 "$2"
     xdotool key Return
-    wait_gone "$1" || fail "the \"$1\" dialog stayed open"
+    xvfb_wait_gone "$1" || fail "the \"$1\" dialog stayed open"
 }
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
-export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
-export XDG_RUNTIME_DIR="$work/run" SERQOR_SIM_EEPROM="$work/eeprom.bin"
-mkdir -p "$XDG_RUNTIME_DIR" "$work/Configurazioni" && chmod 700 "$XDG_RUNTIME_DIR"
-cd "$work"
+xvfb_make_work_folder
+xvfb_start_server
+xvfb_use_private_folders
 # The file the technician starts from: the ECU's own configuration.
 "$cli" save "$work/Configurazioni/start.omx" >/dev/null || fail "vqp418-cli save made no file"
 speed_before=$(ecu_byte 223)
 [ "$speed_before" -ne 39 ] || fail "the ECU already holds 3000 RPM"
 
-"$VQP_ROOT/build/bin/vqp418" >"$work/program.log" 2>&1 &
-app_pid=$!
-main=""
-for _ in $(seq 200); do
-    main=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -1 || true)
-    [ -n "$main" ] && break
-    sleep 0.1
-done
-[ -n "$main" ] || fail "the main window did not appear"
-sleep 0.5
+xvfb_start_program
 
-xdotool windowfocus --sync "$main" key F3
+xdotool windowfocus --sync "$main_window" key F3
 answer_file_dialog "^Open" start
 sleep 0.5
 import -window root "$shots/xvfb-offline-loaded.png"
 
-xdotool windowfocus --sync "$main" key F1
-config=$(wait_for_window "^Configurazione vettura\$")
+xdotool windowfocus --sync "$main_window" key F1
+config=$(xvfb_wait_for_window "^Configurazione vettura\$")
 [ -n "$config" ] || fail "F1 opened no configuration window"
 sleep 1
 xdotool windowfocus --sync "$config"
@@ -97,11 +55,11 @@ xdotool key Return
 sleep 0.5
 import -window root "$shots/xvfb-offline-config.png"
 xdotool key alt+q
-wait_gone "^Configurazione vettura\$" || fail "Alt+Q did not close the configuration window"
+xvfb_wait_gone "^Configurazione vettura\$" || fail "Alt+Q did not close the configuration window"
 sleep 0.3
 import -window root "$shots/xvfb-offline-edited.png"
 
-xdotool windowfocus --sync "$main" key F2
+xdotool windowfocus --sync "$main_window" key F2
 answer_file_dialog "^Save As" job
 for _ in $(seq 50); do [ -s "$work/Configurazioni/job.omx" ] && break; sleep 0.1; done
 [ -s "$work/Configurazioni/job.omx" ] || fail "F2 saved no file"
@@ -112,8 +70,8 @@ changed=$(diff "$work/start.txt" "$work/job.txt" | grep '^>' || true)
     || fail "the saved job differs from the start file in: ${changed:-nothing}"
 [ "$(ecu_byte 223)" -eq "$speed_before" ] || fail "the ECU changed with no ECU connected"
 
-xdotool windowfocus --sync "$main" key ctrl+c
-differences=$(wait_for_window "^The ECU holds other values\$")
+xdotool windowfocus --sync "$main_window" key ctrl+c
+differences=$(xvfb_wait_for_window "^The ECU holds other values\$")
 [ -n "$differences" ] || fail "Ctrl+C with a changed job showed no differences dialog"
 sleep 0.5
 import -window root "$shots/xvfb-offline-differences.png"
@@ -123,16 +81,16 @@ sleep 0.5
 [ -n "$(xdotool search --onlyvisible --name "^The ECU holds other values\$" 2>/dev/null || true)" ] \
     || fail "Enter answered the differences dialog"
 xdotool key Tab Tab space
-wait_gone "^The ECU holds other values\$" || fail "the write button did not answer the dialog"
+xvfb_wait_gone "^The ECU holds other values\$" || fail "the write button did not answer the dialog"
 sleep 0.5
 import -window root "$shots/xvfb-offline-written.png"
 
-xdotool windowfocus --sync "$main" key F1
-config=$(wait_for_window "^Configurazione vettura\$")
+xdotool windowfocus --sync "$main_window" key F1
+config=$(xvfb_wait_for_window "^Configurazione vettura\$")
 [ -n "$config" ] || fail "F1 opened no configuration window after the connect"
 sleep 1
 xdotool windowfocus --sync "$config" key F6
-chart=$(wait_for_window "^Grafico")
+chart=$(xvfb_wait_for_window "^Grafico")
 [ -n "$chart" ] || fail "F6 opened no chart"
 xdotool windowfocus --sync "$chart" key F7
 sleep 4
@@ -140,15 +98,11 @@ import -window root "$shots/xvfb-offline-chart.png"
 xdotool key F7
 sleep 0.3
 xdotool key alt+q
-wait_gone "^Grafico" || fail "Alt+Q did not close the chart"
+xvfb_wait_gone "^Grafico" || fail "Alt+Q did not close the chart"
 xdotool windowfocus --sync "$config" key alt+q
-wait_gone "^Configurazione vettura\$" || fail "Alt+Q did not close the configuration window"
+xvfb_wait_gone "^Configurazione vettura\$" || fail "Alt+Q did not close the configuration window"
 
-xdotool windowfocus --sync "$main" key F5
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "F5 did not end the program"
-wait "$app_pid" || fail "the program ended with status $?"
-app_pid=""
+xvfb_quit_with_f5
 
 speed=$(ecu_byte 223)
 [ "$speed" -eq 39 ] || fail "the gear-change speed byte is $speed, not 39 (3000 RPM)"
