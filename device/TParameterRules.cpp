@@ -88,7 +88,7 @@ void TParameterRules::TIPO_ACCENSIONESetData(TComponent*)
             rpm[i] = rows[i]->GetInt();
     }
     SetRpmCoefficient(ignition->GetInt());
-    Sleep(IgnitionChangeWait);
+    WaitForEcu(IgnitionChangeWait);
     std::string failed;
     std::string reason;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -132,9 +132,15 @@ void TParameterRules::TIPO_TPSSetData(TComponent*)
         fullThrottle->Load();
 }
 
+void TParameterRules::WaitForEcu(std::uint32_t ms) const
+{
+    if (table_.LinkUp())
+        Sleep(ms);
+}
+
 void TParameterRules::MASSIMA_APERTURA_ATTUATORESetData(TComponent*)
 {
-    Sleep(ActuatorLimitWait);
+    WaitForEcu(ActuatorLimitWait);
     TQorNumber* maximum = table_.Number("MASSIMA_APERTURA_ATTUATORE");
     TQorNumber* minimum = table_.Number("MINIMA_APERTURA_ATTUATORE");
     TQorNumber* cutOff = table_.Number("POSIZIONE_IN_CUTOFF");

@@ -5,6 +5,7 @@
 // handler of the table, bound to its rows by name in the stored form.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class IConfigWindow;
@@ -36,6 +37,9 @@ public:
     void FASCIA_LAMBDAGetData(TComponent* sender);
 
 private:
+    // Gives a connected ECU `ms` to take a write in; with none connected the
+    // values live in memory and there is nothing to wait for.
+    void WaitForEcu(std::uint32_t ms) const;
     // Lights lamp `prefix` + v of `count` and darkens the others; a value
     // outside 0 .. count - 1 leaves them all as they are.
     void ShowBand(const char* band, const std::string& prefix, int count);

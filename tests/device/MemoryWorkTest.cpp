@@ -5,6 +5,7 @@
 #include "link/TQorConnection.h"
 #include "tests/device/DeviceFixture.h"
 
+#include <cstdint>
 #include <filesystem>
 
 namespace {
@@ -103,9 +104,14 @@ TEST_P(MemoryWorkTest, EngineSpeedsKeepTheirRpmUnderTheIgnitionTypeInMemory)
     ASSERT_TRUE(table->LoadConfiguration(job));
     EXPECT_EQ(Number("TIPO_ACCENSIONE").GetInt(), 3);
     EXPECT_DOUBLE_EQ(Number("GiriCutOff").GetDouble(), 2000);
-    // A change of ignition type keeps the speed in RPM, as it does in the ECU.
+    // A change of ignition type keeps the speed in RPM, as it does in the ECU,
+    // with no ECU to wait for.
+    const std::uint32_t before = clock.TickCount();
     ASSERT_TRUE(Number("TIPO_ACCENSIONE").SetData(4));
     EXPECT_DOUBLE_EQ(Number("GiriCutOff").GetDouble(), 2000);
+    EXPECT_EQ(clock.TickCount(), before);
+    ASSERT_TRUE(Number("MASSIMA_APERTURA_ATTUATORE").SetData(200));
+    EXPECT_EQ(clock.TickCount(), before);
     ASSERT_TRUE(table->SaveConfiguration(edited));
 
     table.reset();
