@@ -1,5 +1,7 @@
 #include "app/TDifferencesDialog.h"
 
+#include "app/ChangeTexts.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,16 +13,28 @@ namespace {
 
 enum : int { ColumnParameter, ColumnFile, ColumnOther, ColumnUnit };
 
+constexpr int TextCompareTitle = 201;
+constexpr int TextConnectTitle = 202;
+constexpr int TextParameter = 203;
+constexpr int TextUnit = 204;
+constexpr int TextClose = 207;
+constexpr int TextKeepEcu = 208;
+constexpr int TextCancel = 209;
+
 } // namespace
 
-TDifferencesDialog::TDifferencesDialog(QWidget* parent, TPurpose purpose, const QString& heading,
-                                       const QString& fileColumn, const QString& otherColumn,
+TDifferencesDialog::TDifferencesDialog(QWidget* parent, const TSerialDataModule& table, TPurpose purpose,
+                                       const QString& heading, const QString& fileColumn, const QString& otherColumn,
                                        const QString& writeText, const std::vector<TConfigurationChange>& changes)
-    : QDialog(parent), differences_(new QTreeWidget(this))
+    : QDialog(parent), table_(table), differences_(new QTreeWidget(this))
 {
-    const bool compare = purpose == TPurpose::Compare;
-    setObjectName(compare ? QStringLiteral("CompareDialog") : QStringLiteral("ConnectDifferencesDialog"));
-    setWindowTitle(compare ? QStringLiteral("Compare with file") : QStringLiteral("The ECU holds other values"));
+    const bool tickable = purpose == TPurpose::Compare;
+    switch (purpose) {
+    case TPurpose::Connect: setObjectName(QStringLiteral("ConnectDifferencesDialog")); break;
+    case TPurpose::Compare: setObjectName(QStringLiteral("CompareDialog")); break;
+    case TPurpose::ConfirmWrite: setObjectName(QStringLiteral("ConfirmWriteDialog")); break;
+    }
+    setWindowTitle(Text(purpose == TPurpose::Connect ? TextConnectTitle : TextCompareTitle));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(heading, this);
     label->setObjectName(QStringLiteral("Heading"));
@@ -29,13 +43,14 @@ TDifferencesDialog::TDifferencesDialog(QWidget* parent, TPurpose purpose, const 
 
     differences_->setObjectName(QStringLiteral("Differences"));
     differences_->setRootIsDecorated(false);
-    differences_->setHeaderLabels({QStringLiteral("Parameter"), fileColumn, otherColumn, QStringLiteral("Unit")});
+    differences_->setHeaderLabels({Text(TextParameter), fileColumn, otherColumn, Text(TextUnit)});
     for (const TConfigurationChange& change : changes) {
-        auto* item = new QTreeWidgetItem(differences_, {QString::fromStdString(change.name),
-                                                        QString::fromStdString(change.loaded),
-                                                        QString::fromStdString(change.current),
+        auto* item = new QTreeWidgetItem(differences_, {ChangeTexts::Caption(table, change),
+                                                        ChangeTexts::Loaded(table, change),
+                                                        ChangeTexts::Value(table, change, change.current),
                                                         QString::fromStdString(change.unit)});
-        if (compare) {
+        item->setData(ColumnParameter, Qt::UserRole, QString::fromStdString(change.name));
+        if (tickable) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(ColumnParameter, Qt::Checked);
         }
@@ -52,18 +67,27 @@ TDifferencesDialog::TDifferencesDialog(QWidget* parent, TPurpose purpose, const 
     // Not AcceptRole: the box would make its first such button the default,
     // and Enter would write.
     buttons->addButton(write_, QDialogButtonBox::ActionRole);
-    if (compare) {
-        buttons->addButton(AddButton(QStringLiteral("Close"), "CloseButton", Cancelled), QDialogButtonBox::RejectRole);
+    switch (purpose) {
+    case TPurpose::Compare:
+        buttons->addButton(AddButton(Text(TextClose), "CloseButton", Cancelled), QDialogButtonBox::RejectRole);
         connect(differences_, &QTreeWidget::itemChanged, this, &TDifferencesDialog::UpdateWriteButton);
-    } else {
-        buttons->addButton(AddButton(QStringLiteral("Keep the ECU's values"), "KeepEcuButton", KeepEcu),
-                           QDialogButtonBox::DestructiveRole);
-        buttons->addButton(AddButton(QStringLiteral("Cancel"), "CancelButton", Cancelled),
-                           QDialogButtonBox::RejectRole);
+        break;
+    case TPurpose::Connect:
+        buttons->addButton(AddButton(Text(TextKeepEcu), "KeepEcuButton", KeepEcu), QDialogButtonBox::DestructiveRole);
+        buttons->addButton(AddButton(Text(TextCancel), "CancelButton", Cancelled), QDialogButtonBox::RejectRole);
+        break;
+    case TPurpose::ConfirmWrite:
+        buttons->addButton(AddButton(Text(TextCancel), "CancelButton", Cancelled), QDialogButtonBox::RejectRole);
+        break;
     }
     // The answer is a choice: Enter picks none of them.
     differences_->setFocus();
     resize(720, 420);
+}
+
+QString TDifferencesDialog::Text(int n) const
+{
+    return ChangeTexts::Text(table_, n);
 }
 
 QPushButton* TDifferencesDialog::AddButton(const QString& text, const char* name, int result)

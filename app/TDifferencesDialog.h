@@ -1,7 +1,8 @@
 // The parameters whose values differ between a configuration file and the
-// ECU (or the values in memory): name, both values and unit, one row each.
+// ECU (or the values in memory): caption, both values and unit, one row each.
 // After a connect it asks which values to keep; from the menu it lets the
-// user tick the rows whose file values are to be written.
+// user tick the rows whose file values are to be written, then shows every
+// value the write changes before it is made.
 #pragma once
 
 #include "device/ConfigurationChanges.h"
@@ -14,6 +15,7 @@
 
 class QPushButton;
 class QTreeWidget;
+class TSerialDataModule;
 
 class TDifferencesDialog final : public QDialog {
     Q_OBJECT
@@ -23,23 +25,28 @@ public:
         Connect,
         // Write the file's values of the ticked rows, or close.
         Compare,
+        // Write what the ticked rows change, or cancel.
+        ConfirmWrite,
     };
     // The connect's answers, as the dialog's result.
     enum TAnswer { Cancelled = QDialog::Rejected, WriteFile = QDialog::Accepted, KeepEcu = 2 };
 
     // `fileColumn` and `otherColumn` head the two value columns; each change's
     // `loaded` value goes under the first, its `current` under the second.
-    TDifferencesDialog(QWidget* parent, TPurpose purpose, const QString& heading, const QString& fileColumn,
-                       const QString& otherColumn, const QString& writeText,
+    // Each row holds its parameter's name as the data of its first column.
+    TDifferencesDialog(QWidget* parent, const TSerialDataModule& table, TPurpose purpose, const QString& heading,
+                       const QString& fileColumn, const QString& otherColumn, const QString& writeText,
                        const std::vector<TConfigurationChange>& changes);
 
-    // The names of the ticked rows.
+    // The names of the parameters of the ticked rows.
     std::set<std::string> ChosenRows() const;
 
 private:
     QPushButton* AddButton(const QString& text, const char* name, int result);
+    QString Text(int n) const;
     void UpdateWriteButton();
 
+    const TSerialDataModule& table_;
     QTreeWidget* differences_;
     QPushButton* write_ = nullptr;
     std::vector<std::string> rowNames_;

@@ -31,7 +31,20 @@ public:
     TDifferencesDialog::TAnswer AskAfterConnect(QWidget* parent, const std::string& prepared,
                                                 const std::filesystem::path& fileName, bool edited);
 
+    // With an ECU connected: shows what loading `fileName` writes to it, read
+    // now; true when the user confirms. Failures are shown.
+    bool ConfirmLoad(QWidget* parent, const std::filesystem::path& fileName);
+
 private:
+    // Re-reads the ECU when one is connected; false, with a message titled
+    // `title`, when the link was lost meanwhile.
+    bool ReadEcu(const std::string& title);
+    // Lists what differs, asks which to write, shows every value the write
+    // changes, writes once confirmed and tells what still differs.
+    void CompareText(QWidget* parent, const std::string& plain, const std::filesystem::path& fileName);
+    QString Text(int n) const;
+    QString Text(int n, const QString& argument) const;
+
     TSerialDataModule& table_;
     IDialogs& dialogs_;
 };

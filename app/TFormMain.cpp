@@ -499,6 +499,9 @@ void TFormMain::OpenRecentFile(const QString& fileName)
                                     table_.Text(TextErrorTitle), TMessageIcon::Error);
         return;
     }
+    // A file chosen by one key is not written into a car unseen.
+    if (table_.LinkUp() && !comparison_->ConfirmLoad(this, FilePath(fileName)))
+        return;
     TransferFile(false, fileName);
 }
 

@@ -1,19 +1,21 @@
 #include "app/TRestorePointMenu.h"
 
+#include "app/ChangeTexts.h"
 #include "app/TDialogs.h"
+#include "app/TLoadPreviewDialog.h"
+#include "device/ConfigurationChanges.h"
 #include "device/TSerialDataModule.h"
 #include "link/TDataRefresher.h"
 #include "platform/UserInterface.h"
 
-#include <QDialogButtonBox>
-#include <QHeaderView>
-#include <QLabel>
-#include <QTreeWidget>
-#include <QVBoxLayout>
-
 namespace {
 
 constexpr int TextErrorTitle = 96;
+constexpr int TextRestorePoint = 227;
+constexpr int TextAlreadyHeld = 229;
+constexpr int TextLoadWrites = 230;
+constexpr int TextCannotRead = 231;
+constexpr int TextLinkLost = 232;
 
 QString ReasonName(const TRestorePoint& point)
 {
@@ -35,41 +37,6 @@ QString PointInText(const TRestorePoint& point)
 }
 
 } // namespace
-
-TRestorePointDialog::TRestorePointDialog(QWidget* parent, const TRestorePoint& point,
-                                         const std::vector<TConfigurationChange>& changes)
-    : QDialog(parent), changes_(new QTreeWidget(this))
-{
-    setObjectName(QStringLiteral("RestorePointDialog"));
-    setWindowTitle(QStringLiteral("Restore point"));
-    auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(changes.empty()
-                                   ? QStringLiteral("The ECU already holds the configuration of the restore point of %1.")
-                                         .arg(PointInText(point))
-                                   : QStringLiteral("Loading the restore point of %1 writes these values to the ECU:")
-                                         .arg(PointInText(point)),
-                               this);
-    heading->setObjectName(QStringLiteral("Heading"));
-    heading->setWordWrap(true);
-    layout->addWidget(heading);
-
-    changes_->setObjectName(QStringLiteral("Changes"));
-    changes_->setRootIsDecorated(false);
-    changes_->setHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("ECU now"), QStringLiteral("Restore point"),
-                               QStringLiteral("Unit")});
-    for (const TConfigurationChange& change : changes)
-        new QTreeWidgetItem(changes_, {QString::fromStdString(change.name), QString::fromStdString(change.current),
-                                       QString::fromStdString(change.loaded), QString::fromStdString(change.unit)});
-    changes_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    changes_->setVisible(!changes.empty());
-    layout->addWidget(changes_, 1);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-    resize(640, 400);
-}
 
 TRestorePointMenu::TRestorePointMenu(TSerialDataModule& table, IDialogs& dialogs, QWidget* window)
     : QMenu(QStringLiteral("&Restore points"), window), table_(table), dialogs_(dialogs), window_(window)
@@ -104,19 +71,22 @@ void TRestorePointMenu::Restore(const TRestorePoint& point)
     // The values compared are the ECU's own, read now.
     if (!table_.ReadAllFromEcu()) {
         if (table_.LinkLost())
-            UserInterface().ShowMessage("The link to the ECU was lost: the restore point was not loaded.", title,
-                                        TMessageIcon::Error);
+            UserInterface().ShowMessage(table_.Text(TextLinkLost), title, TMessageIcon::Error);
         refresher.SetEnabled(wasEnabled);
         return;
     }
     std::vector<TConfigurationChange> changes;
     std::string why;
     if (!ConfigurationChanges(table_, point.path, changes, why)) {
-        UserInterface().ShowMessage("The restore point cannot be read: " + why, title, TMessageIcon::Error);
+        UserInterface().ShowMessage(table_.Text(TextCannotRead) + " " + why, title, TMessageIcon::Error);
         refresher.SetEnabled(wasEnabled);
         return;
     }
-    TRestorePointDialog dialog(window_, point, changes);
+    const QString when = PointInText(point);
+    TLoadPreviewDialog dialog(window_, table_, ChangeTexts::Text(table_, TextRestorePoint),
+                              ChangeTexts::Text(table_, changes.empty() ? TextAlreadyHeld : TextLoadWrites, when),
+                              ChangeTexts::Text(table_, TextRestorePoint), changes);
+    dialog.setObjectName(QStringLiteral("RestorePointDialog"));
     if (dialogs_.Exec(dialog) == QDialog::Accepted)
         table_.LoadConfiguration(point.path);
     refresher.SetEnabled(wasEnabled);

@@ -3,30 +3,12 @@
 // one shows what loading it changes and loads it once that is confirmed.
 #pragma once
 
-#include "device/ConfigurationChanges.h"
 #include "device/TRestorePoints.h"
 
-#include <QDialog>
 #include <QMenu>
 
-#include <vector>
-
 class IDialogs;
-class QTreeWidget;
 class TSerialDataModule;
-
-// Each parameter that a restore point changes: its name, the ECU's value, the
-// restore point's and the unit, with OK to load and Cancel to leave the ECU.
-class TRestorePointDialog final : public QDialog {
-    Q_OBJECT
-public:
-    TRestorePointDialog(QWidget* parent, const TRestorePoint& point, const std::vector<TConfigurationChange>& changes);
-
-    QTreeWidget& Changes() const { return *changes_; }
-
-private:
-    QTreeWidget* changes_;
-};
 
 class TRestorePointMenu final : public QMenu {
     Q_OBJECT

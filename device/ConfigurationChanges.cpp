@@ -1,39 +1,20 @@
 #include "device/ConfigurationChanges.h"
 
+#include "device/ContentCheck.h"
 #include "device/DeviceVocabulary.h"
-#include "device/TConfigurationFile.h"
 #include "device/TSerialDataModule.h"
+#include "params/Conversion.h"
 #include "params/TQorNumber.h"
-#include "storage/EncryptedFile.h"
 #include "storage/TCustomIniFile.h"
 #include "storage/TMemIniData.h"
 
-#include <charconv>
+#include <limits>
+#include <memory>
 
 namespace {
 
-constexpr const char* Missing = "missing";
-
-// "4 (8 cylinders)" for a list's item; the text as it stands otherwise.
-std::string WithItem(const TSerialDataModule& table, const TQorNumber& row, const std::string& value)
-{
-    const std::vector<std::string> items = table.Items(row.Name());
-    std::size_t index = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), index);
-    if (items.empty() || ec != std::errc() || end != value.data() + value.size() || index >= items.size())
-        return value;
-    return value + " (" + items[index] + ")";
-}
-
-// "1500" and "1500.0" are the same setting, whoever wrote the file.
-bool SameValue(const std::string& a, const std::string& b)
-{
-    if (a == b)
-        return true;
-    double x = 0;
-    double y = 0;
-    return a != Missing && b != Missing && ParseIniFloat(a, x) && ParseIniFloat(b, y) && x == y;
-}
+// The engine speeds convert by the ignition type, so a load reads them after it.
+constexpr int DataGroups = 2;
 
 // The rows a load writes: not the read-only ones nor the erase command.
 template <typename Visit>
@@ -46,66 +27,153 @@ void ForEachLoadedRow(TSerialDataModule& table, Visit visit)
     }
 }
 
-void Compare(TSerialDataModule& table, TMemIniData& current, TMemIniData& loaded,
-             std::vector<TConfigurationChange>& changes)
+double HeldValue(TQorNumber& row)
 {
-    changes.clear();
-    ForEachLoadedRow(table, [&](TQorNumber& row) {
-        const std::string& section = row.FileSection();
-        const std::string& key = row.FileKeyName();
-        const std::string before = current.ReadString(section, key, Missing);
-        const std::string after = loaded.ReadString(section, key, Missing);
-        if (SameValue(before, after))
-            return;
-        changes.push_back({row.Name(), WithItem(table, row, before), WithItem(table, row, after), row.MeasureUnit(),
-                           section, key, before == Missing ? std::string() : before,
-                           after == Missing ? std::string() : after});
-    });
+    return row.ConvertValueToUser(row.Value());
 }
 
-// A container that opens but holds none of the table's keys is some other file.
-bool ReadConfigurationText(TSerialDataModule& table, const std::filesystem::path& fileName, TTextBlock& text,
-                           std::string& why)
+// A file's entry as a number when it is one, its text otherwise.
+TChangeValue EntryValue(TCustomIniFile& ini, const TQorNumber& row)
 {
-    if (!ReadEncryptedFile(fileName, text, &why))
-        return false;
-    TMemIniData ini(text);
+    if (!ini.ValueExists(row.FileSection(), row.FileKeyName()))
+        return {};
+    const std::string text = ini.ReadString(row.FileSection(), row.FileKeyName(), "");
+    double number = 0;
+    if (ParseIniFloat(text, number))
+        return {number, {}};
+    return {std::nullopt, text};
+}
+
+bool SameValue(const TChangeValue& a, const TChangeValue& b)
+{
+    return a.number == b.number && a.text == b.text;
+}
+
+// A copy of the table with the values held now, on which a load is played
+// without a link, so its rules run as they do on the table itself.
+class TLoadPreview {
+public:
+    explicit TLoadPreview(TSerialDataModule& table)
+    {
+        std::string error;
+        copy_ = TSerialDataModule::Create("", error);
+        if (!copy_)
+            return;
+        ForEachLoadedRow(table, [&](TQorNumber& row) {
+            if (TQorNumber* twin = copy_->Number(row.Name()))
+                CopyState(row, *twin);
+        });
+    }
+
+    bool Ready() const { return copy_ != nullptr; }
+
+    // The rows of `ini` (only those in `rows` when not null) set as a load
+    // sets them: engine speeds last, limits off. A key the file lacks or a
+    // text that is no number leaves the row as it is.
+    void Load(TCustomIniFile& ini, const std::set<std::string>* rows)
+    {
+        for (int group = 0; group < DataGroups; ++group)
+            ForEachLoadedRow(*copy_, [&](TQorNumber& row) {
+                if (row.DataGroup() != group || (rows && !rows->contains(row.Name())))
+                    return;
+                const bool limitsOff = row.DisableLimits();
+                row.SetDisableLimits(true);
+                row.ReadFromFile(&ini);
+                row.SetDisableLimits(limitsOff);
+            });
+    }
+
+    TQorNumber* Row(const std::string& name) const { return copy_->Number(name); }
+
+private:
+    static void CopyState(const TQorNumber& from, TQorNumber& to)
+    {
+        to.SetCoeffA(from.CoeffA());
+        to.SetCoeffB(from.CoeffB());
+        to.SetCoeffC(from.CoeffC());
+        to.SetCoeffD(from.CoeffD());
+        // Each limit refuses to cross the other: open the range first.
+        to.SetMinValue(std::numeric_limits<double>::lowest());
+        to.SetMaxValue(from.ValueMax());
+        to.SetMinValue(from.ValueMin());
+        to.SetDisableLimits(from.DisableLimits());
+        const int raw = from.Value();
+        to.InitData(&raw);
+    }
+
+    std::unique_ptr<TSerialDataModule> copy_;
+};
+
+// Text that opens as a container but holds none of the table's keys is some other file.
+bool HoldsParameters(TSerialDataModule& table, std::string_view plain)
+{
+    TTextBlock block = TTextBlock::WithText(plain, false);
+    TMemIniData ini(block);
     bool any = false;
     ForEachLoadedRow(table,
                      [&](TQorNumber& row) { any = any || ini.ValueExists(row.FileSection(), row.FileKeyName()); });
-    if (!any)
-        why = "\"" + fileName.string() + "\" is not a configuration file: it holds none of the device's parameters";
     return any;
 }
 
 } // namespace
 
+void ConfigurationTextChanges(TSerialDataModule& table, std::string_view plain,
+                              std::vector<TConfigurationChange>& changes, const std::set<std::string>* rows)
+{
+    changes.clear();
+    TTextBlock block = TTextBlock::WithText(plain, false);
+    TMemIniData ini(block);
+    TLoadPreview preview(table);
+    if (!preview.Ready())
+        return;
+    preview.Load(ini, rows);
+    ForEachLoadedRow(table, [&](TQorNumber& row) {
+        TQorNumber* after = preview.Row(row.Name());
+        if (!after)
+            return;
+        const TChangeValue held{HeldValue(row), {}};
+        const TChangeValue loaded{HeldValue(*after), {}};
+        if (SameValue(held, loaded))
+            return;
+        TChangeValue file;
+        if (!rows || rows->contains(row.Name())) {
+            file = EntryValue(ini, row);
+            if (SameValue(file, loaded))
+                file = {};
+        }
+        changes.push_back({row.Name(), row.FileSection(), row.FileKeyName(), row.MeasureUnit(), held, loaded, file});
+    });
+}
+
+bool ReadConfigurationText(TSerialDataModule& table, const std::filesystem::path& fileName, std::string& plain,
+                           std::string& why)
+{
+    TTextBlock block;
+    if (!ReadConfigurationFile(fileName, block, why))
+        return false;
+    if (!HoldsParameters(table, block.Text())) {
+        why = "\"" + fileName.string() + "\" is not a configuration file: it holds none of the device's parameters";
+        return false;
+    }
+    plain = block.Text();
+    return true;
+}
+
 bool ConfigurationChanges(TSerialDataModule& table, const std::filesystem::path& fileName,
                           std::vector<TConfigurationChange>& changes, std::string& why)
 {
     changes.clear();
-    TTextBlock fileText;
-    if (!ReadEncryptedFile(fileName, fileText, &why))
+    std::string plain;
+    if (!ReadConfigurationText(table, fileName, plain, why))
         return false;
-    ConfigurationTextChanges(table, fileText.Text(), changes);
+    ConfigurationTextChanges(table, plain, changes);
     return true;
-}
-
-void ConfigurationTextChanges(TSerialDataModule& table, std::string_view plain,
-                              std::vector<TConfigurationChange>& changes)
-{
-    TTextBlock loadedText = TTextBlock::WithText(plain, false);
-    TMemIniData loaded(loadedText);
-    std::string failed;
-    TTextBlock heldText = TTextBlock::WithText(TConfigurationFile(table).PlainText(failed), false);
-    TMemIniData held(heldText);
-    Compare(table, held, loaded, changes);
 }
 
 bool CheckConfigurationFile(TSerialDataModule& table, const std::filesystem::path& fileName, std::string& why)
 {
-    TTextBlock text;
-    return ReadConfigurationText(table, fileName, text, why);
+    std::string plain;
+    return ReadConfigurationText(table, fileName, plain, why);
 }
 
 bool ConfigurationDifferences(TSerialDataModule& table, const std::filesystem::path& first,
@@ -113,12 +181,19 @@ bool ConfigurationDifferences(TSerialDataModule& table, const std::filesystem::p
                               std::string& why)
 {
     changes.clear();
-    TTextBlock firstText;
-    TTextBlock secondText;
+    std::string firstText;
+    std::string secondText;
     if (!ReadConfigurationText(table, first, firstText, why) || !ReadConfigurationText(table, second, secondText, why))
         return false;
-    TMemIniData firstIni(firstText);
-    TMemIniData secondIni(secondText);
-    Compare(table, firstIni, secondIni, changes);
+    TTextBlock firstBlock = TTextBlock::WithText(firstText, false);
+    TTextBlock secondBlock = TTextBlock::WithText(secondText, false);
+    TMemIniData firstIni(firstBlock);
+    TMemIniData secondIni(secondBlock);
+    ForEachLoadedRow(table, [&](TQorNumber& row) {
+        const TChangeValue before = EntryValue(firstIni, row);
+        const TChangeValue after = EntryValue(secondIni, row);
+        if (!SameValue(before, after))
+            changes.push_back({row.Name(), row.FileSection(), row.FileKeyName(), row.MeasureUnit(), before, after, {}});
+    });
     return true;
 }

@@ -1,5 +1,6 @@
 #include "device/TConfigurationFile.h"
 
+#include "device/ContentCheck.h"
 #include "device/DeviceVocabulary.h"
 #include "device/TProgressDisplay.h"
 #include "device/TSerialDataModule.h"
@@ -20,6 +21,7 @@ constexpr int TextSavingCaption = 94;
 constexpr int TextCannotReplace = 95;
 constexpr int TextErrorTitle = 96;
 constexpr int TextFileFailed = 97;
+constexpr int TextFileDamaged = 200;
 
 // The plain INI text waits in the user's temporary folder under this prefix.
 constexpr const char* TemporaryPrefix = "_74";
@@ -49,7 +51,7 @@ bool TConfigurationFile::Save(const std::filesystem::path& fileName)
     TProgressDisplay progress(table_.Text(TextSavingCaption), table_.Text(TextSavingLabel));
     std::string failed;
     const std::string plain = PlainText(failed);
-    const bool fileWritten = WriteContainer(plain, fileName);
+    const bool fileWritten = WriteContainer(WithContentCheck(plain), fileName);
     if (!fileWritten)
         ShowError(table_.Text(TextFileFailed));
 
@@ -100,6 +102,10 @@ bool TConfigurationFile::Load(const std::filesystem::path& fileName)
     TTextBlock block;
     if (!ReadEncryptedFile(fileName, block)) {
         ShowError(table_.Text(TextFileFailed));
+        return false;
+    }
+    if (std::string why; !ContentCheckHolds(block.Text(), why)) {
+        ShowError(table_.Text(TextFileDamaged) + "\n\"" + fileName.string() + "\"");
         return false;
     }
     return LoadBlock(std::move(block), nullptr, fileName.string());

@@ -2,6 +2,7 @@
 // its rules and messages, as the configuration program does: read, get, set,
 // save, load, live, erase; and show, which reads a file with the table's
 // names and units but no ECU.
+#include "device/ContentCheck.h"
 #include "device/DeviceVocabulary.h"
 #include "device/LiveValuesCsv.h"
 #include "device/TSerialDataModule.h"
@@ -250,7 +251,7 @@ int RunShow(const Options& options, const Args& args)
     const std::string file(args[0]);
     TTextBlock block;
     std::string why;
-    if (file.empty() || !ReadEncryptedFile(file, block, &why))
+    if (file.empty() || !ReadConfigurationFile(file, block, why))
         return Fail("cannot show: " + (file.empty() ? "the file name is empty" : why));
     TMemIniData ini(block);
     TDeviceSession session(options);

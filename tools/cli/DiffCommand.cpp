@@ -2,6 +2,8 @@
 // or between a file and the connected ECU. Exit status as diff(1) has it.
 #include "device/ConfigurationChanges.h"
 #include "device/TSerialDataModule.h"
+#include "params/Conversion.h"
+#include "params/TQorNumber.h"
 #include "storage/TCustomIniFile.h"
 #include "tools/cli/Commands.h"
 #include "tools/cli/ParameterText.h"
@@ -17,16 +19,33 @@ constexpr int ExitSame = 0;
 constexpr int ExitDifferent = 1;
 constexpr int ExitTrouble = 2;
 
-// A number as JSON, null for a missing key, a string for any other text.
-std::string JsonValue(const std::string& text)
+// A value as the table shows it: the number with its list item, "n/a" for
+// a code that has no value, a text that is no number as it stands.
+std::string ValueText(const TSerialDataModule& table, const TQorNumber* row, const TChangeValue& value)
 {
-    double value = 0;
-    if (text.empty())
-        return "null";
-    return ParseIniFloat(text, value) ? NumberText(value) : JsonString(text);
+    if (value.number)
+        return row ? ValueWithItem(table, *row, *value.number) : ReadingText(*value.number);
+    return value.Missing() ? "missing" : value.text;
 }
 
-void PrintTable(const std::vector<TConfigurationChange>& changes, const std::string& first, const std::string& second)
+// The value a load leaves, after the file's own when that differs: "3000 (ECU: 2900)".
+std::string LoadedText(const TSerialDataModule& table, const TQorNumber* row, const TConfigurationChange& change)
+{
+    const std::string loaded = ValueText(table, row, change.loaded);
+    return change.file.Missing() ? loaded : ValueText(table, row, change.file) + " (ECU: " + loaded + ")";
+}
+
+// A number as JSON, null for a missing key or a code that has no value, a
+// string for any other text.
+std::string JsonValue(const TChangeValue& value)
+{
+    if (value.number)
+        return IsConversionSentinelValue(*value.number) ? "null" : NumberText(*value.number);
+    return value.Missing() ? "null" : JsonString(value.text);
+}
+
+void PrintTable(TSerialDataModule& table, const std::vector<TConfigurationChange>& changes, const std::string& first,
+                const std::string& second, bool againstEcu)
 {
     std::cout << "FIRST:  " << first << "\nSECOND: " << second << '\n';
     if (changes.empty()) {
@@ -34,20 +53,34 @@ void PrintTable(const std::vector<TConfigurationChange>& changes, const std::str
         return;
     }
     std::cout << Padded("NAME", 28) << Padded("KEY", 28) << Padded("FIRST", 24) << Padded("SECOND", 24) << "UNIT\n";
-    for (const TConfigurationChange& change : changes)
-        std::cout << Padded(change.name, 28) << Padded(change.key, 28) << Padded(change.current, 24)
-                  << Padded(change.loaded, 24) << change.unit << '\n';
+    for (const TConfigurationChange& change : changes) {
+        const TQorNumber* row = table.Number(change.name);
+        // Against the ECU the file comes first, as a load would leave it.
+        const std::string firstText =
+            againstEcu ? LoadedText(table, row, change) : ValueText(table, row, change.current);
+        const std::string secondText = ValueText(table, row, againstEcu ? change.current : change.loaded);
+        std::cout << Padded(change.name, 28) << Padded(change.key, 28) << Padded(firstText, 24)
+                  << Padded(secondText, 24) << change.unit << '\n';
+    }
 }
 
-void PrintJson(const std::vector<TConfigurationChange>& changes)
+void PrintJson(const std::vector<TConfigurationChange>& changes, bool againstEcu)
 {
     std::cout << "[\n";
     for (std::size_t i = 0; i < changes.size(); ++i) {
         const TConfigurationChange& c = changes[i];
         std::cout << "  {\"name\": " << JsonString(c.name) << ", \"section\": " << JsonString(c.section)
-                  << ", \"key\": " << JsonString(c.key) << ", \"first\": " << JsonValue(c.currentText)
-                  << ", \"second\": " << JsonValue(c.loadedText) << ", \"unit\": " << JsonString(c.unit) << '}'
-                  << (i + 1 < changes.size() ? ",\n" : "\n");
+                  << ", \"key\": " << JsonString(c.key);
+        if (againstEcu) {
+            // The file's own value; what a load leaves in the ECU beside it when that differs.
+            std::cout << ", \"first\": " << JsonValue(c.file.Missing() ? c.loaded : c.file);
+            if (!c.file.Missing())
+                std::cout << ", \"first_in_ecu\": " << JsonValue(c.loaded);
+            std::cout << ", \"second\": " << JsonValue(c.current);
+        } else {
+            std::cout << ", \"first\": " << JsonValue(c.current) << ", \"second\": " << JsonValue(c.loaded);
+        }
+        std::cout << ", \"unit\": " << JsonString(c.unit) << '}' << (i + 1 < changes.size() ? ",\n" : "\n");
     }
     std::cout << "]\n";
 }
@@ -101,17 +134,13 @@ int RunDiff(const Options& options, const Args& args)
             return ExitTrouble;
         if (!ConfigurationChanges(module, files[0], changes, why))
             return Trouble("cannot compare: " + why);
-        // Loading tells the ECU's value first; the file is the first here.
-        for (TConfigurationChange& change : changes) {
-            std::swap(change.current, change.loaded);
-            std::swap(change.currentText, change.loadedText);
-        }
         second = "the connected ECU";
     }
+    const bool againstEcu = files.size() == 1;
     if (format == "table")
-        PrintTable(changes, files[0], second);
+        PrintTable(module, changes, files[0], second, againstEcu);
     else
-        PrintJson(changes);
+        PrintJson(changes, againstEcu);
     return changes.empty() ? ExitSame : ExitDifferent;
 }
 

@@ -1,7 +1,7 @@
 #include "tools/cli/FileChecks.h"
 
+#include "device/ContentCheck.h"
 #include "platform/TAtomicFileWriter.h"
-#include "storage/EncryptedFile.h"
 
 #include <filesystem>
 
@@ -13,7 +13,7 @@ std::string SourceFileProblem(const std::string& path)
         return "the file name is empty";
     TTextBlock block;
     std::string why;
-    return ReadEncryptedFile(path, block, &why) ? std::string() : why;
+    return ReadConfigurationFile(path, block, why) ? std::string() : why;
 }
 
 std::string TargetFileProblem(const std::string& path)
