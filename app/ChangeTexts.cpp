@@ -44,7 +44,8 @@ QString Lines(const TSerialDataModule& table, const std::vector<TConfigurationCh
     QString lines;
     for (const TConfigurationChange& change : changes) {
         const QString unit = change.unit.empty() ? QString() : QStringLiteral(" ") + QString::fromStdString(change.unit);
-        lines += QStringLiteral("\n") + Caption(table, change) + QStringLiteral(": ") + Loaded(table, change) + unit
+        const TChangeValue& wanted = change.file.Missing() ? change.loaded : change.file;
+        lines += QStringLiteral("\n") + Caption(table, change) + QStringLiteral(": ") + Value(table, change, wanted) + unit
                  + QStringLiteral(" (") + other + QStringLiteral(": ") + Value(table, change, change.current) + unit
                  + QStringLiteral(")");
     }

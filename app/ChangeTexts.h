@@ -20,7 +20,7 @@ QString Value(const TSerialDataModule& table, const TConfigurationChange& change
 // The value a load leaves, after the file's own when that differs:
 // "3000 (ECU: 2900)".
 QString Loaded(const TSerialDataModule& table, const TConfigurationChange& change);
-// One line per change for a message: "caption: loaded unit (other: current unit)",
+// One line per change for a message: "caption: file's unit (other: current unit)",
 // `other` naming where the current value is.
 QString Lines(const TSerialDataModule& table, const std::vector<TConfigurationChange>& changes, const QString& other);
 

@@ -34,14 +34,12 @@ constexpr int TextCannotCompare = 221;
 constexpr int TextLinkLost = 222;
 constexpr int TextWriteChanges = 223;
 constexpr int TextAfterWrite = 224;
-constexpr int TextEcuHoldsTicked = 225;
 constexpr int TextEcuStillDiffers = 226;
 constexpr int TextWrite = 233;
 constexpr int TextLoadWrites = 239;
 constexpr int TextEcuHoldsValues = 240;
 constexpr int TextLoadTitle = 241;
 constexpr int TextMemoryChanges = 242;
-constexpr int TextMemoryHoldsTicked = 243;
 constexpr int TextMemoryStillDiffers = 244;
 
 QString FileTitle(const std::filesystem::path& fileName)
@@ -115,17 +113,18 @@ void TFileComparison::CompareText(QWidget* parent, const std::string& plain, con
     TDifferencesDialog confirm(parent, table_, TDifferencesDialog::TPurpose::ConfirmWrite,
                                Text(linkUp ? TextWriteChanges : TextMemoryChanges), Text(TextAfterWrite), other,
                                Text(TextWrite), writes);
-    if (dialogs_.Exec(confirm) != TDifferencesDialog::WriteFile)
+    dialogs_.Exec(confirm);
+    if (confirm.result() != TDifferencesDialog::WriteFile)
         return;
     TConfigurationFile(table_).LoadRows(plain, chosen, fileName.string());
 
-    // What the write did not bring over is told, compared with the ECU read again.
+    // What still differs from the file is told, compared with the ECU read again.
     if (!ReadEcu(table_.Text(TextErrorTitle)))
         return;
     std::vector<TConfigurationChange> left;
-    ConfigurationTextChanges(table_, plain, left, &chosen);
+    ConfigurationTextChanges(table_, plain, left);
     if (left.empty())
-        UserInterface().ShowMessage(Text(linkUp ? TextEcuHoldsTicked : TextMemoryHoldsTicked, file).toStdString(),
+        UserInterface().ShowMessage(Text(linkUp ? TextEcuHoldsFile : TextMemoryHoldsFile, file).toStdString(),
                                     table_.Text(TextCompareTitle), TMessageIcon::Information);
     else
         UserInterface().ShowMessage(
@@ -158,7 +157,9 @@ bool TFileComparison::ConfirmLoad(QWidget* parent, const std::filesystem::path& 
     TLoadPreviewDialog dialog(parent, table_, Text(TextLoadTitle),
                               Text(changes.empty() ? TextEcuHoldsValues : TextLoadWrites, file), file, changes);
     dialog.setObjectName(QStringLiteral("LoadPreviewDialog"));
-    return dialogs_.Exec(dialog) == QDialog::Accepted;
+    // The answer is the button pressed; closing the dialog answers Cancel.
+    dialogs_.Exec(dialog);
+    return dialog.result() == QDialog::Accepted;
 }
 
 TDifferencesDialog::TAnswer TFileComparison::AskAfterConnect(QWidget* parent, const std::string& prepared,

@@ -4,6 +4,7 @@
 #include "device/DeviceVocabulary.h"
 #include "device/TSerialDataModule.h"
 #include "params/Conversion.h"
+#include "params/ReadingText.h"
 #include "params/TQorNumber.h"
 #include "storage/TCustomIniFile.h"
 #include "storage/TMemIniData.h"
@@ -44,8 +45,12 @@ TChangeValue EntryValue(TCustomIniFile& ini, const TQorNumber& row)
     return {std::nullopt, text};
 }
 
+// Numbers the same to the 15 digits a file holds: a file's 2.8 is the 2.8 V
+// that raw 143 converts to.
 bool SameValue(const TChangeValue& a, const TChangeValue& b)
 {
+    if (a.number && b.number)
+        return NumberText(*a.number) == NumberText(*b.number);
     return a.number == b.number && a.text == b.text;
 }
 

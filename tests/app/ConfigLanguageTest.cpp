@@ -5,6 +5,7 @@
 #include "controls/TQorComboBox.h"
 #include "controls/TQorLabel.h"
 #include "controls/TValueEditEx.h"
+#include "device/ParameterCaptions.h"
 #include "link/TDataRefresher.h"
 #include "params/TQorPacketData.h"
 
@@ -15,6 +16,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -315,6 +319,45 @@ TEST_F(ConfigLanguageTest, ScreenshotsOfThePagesInItalianAndEnglish)
         }
     }
     EXPECT_EQ(Config().PageControl().tabText(0), Text(23));
+}
+
+// The dialogs that list parameters name each by the caption the window gives
+// the control bound to it, and a bit set's options by its check boxes' texts.
+TEST_F(ConfigLanguageTest, ParameterCaptionsAreTheWindowsLabels)
+{
+    Start();
+    int compared = 0;
+    for (auto* edit : Config().findChildren<TValueEditEx*>()) {
+        // The hidden command fields keep their design labels, not texts of the language library.
+        if (!edit->Value() || edit->Value()->Name() == "CHECKUP" || edit->Value()->Name() == "RIPROGRAMMAZIONE")
+            continue;
+        EXPECT_EQ(QString::fromStdString(ParameterCaption(Table(), edit->Value()->Name())), edit->EditLabel()->text())
+            << edit->objectName().toStdString();
+        ++compared;
+    }
+    for (auto* combo : Config().findChildren<TQorComboBox*>()) {
+        EXPECT_EQ(QString::fromStdString(ParameterCaption(Table(), combo->Value()->Name())), combo->ComboLabel()->text())
+            << combo->objectName().toStdString();
+        ++compared;
+    }
+    EXPECT_GE(compared, 21);
+    std::vector<int> optionTexts;
+    for (const char* row : {"FLAG_GONFIGURAZIONE", "FLAG_CONFIGURAZIONE_2"})
+        for (const TOptionBit& option : ParameterOptions(row))
+            optionTexts.push_back(option.text);
+    std::vector<int> checkBoxTexts;
+    for (auto* box : Config().findChildren<TQorCheckBox*>())
+        if (box->Value() && ParameterOptions(box->Value()->Name()).size() > 0) {
+            const auto options = ParameterOptions(box->Value()->Name());
+            const auto found = std::find_if(options.begin(), options.end(), [&](const TOptionBit& option) {
+                return QString::fromStdString(Table().Text(option.text)) == box->text();
+            });
+            EXPECT_NE(found, options.end()) << box->objectName().toStdString();
+            checkBoxTexts.push_back(found == options.end() ? 0 : found->text);
+        }
+    std::sort(optionTexts.begin(), optionTexts.end());
+    std::sort(checkBoxTexts.begin(), checkBoxTexts.end());
+    EXPECT_EQ(checkBoxTexts, optionTexts);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QToolButton>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -116,22 +118,25 @@ protected:
         QTest::keyClick(QApplication::activePopupWidget(), mnemonic);
     }
 
-    static std::vector<std::string> RowNames(QDialog& dialog)
+    // The parameters a dialog lists, each row's data.
+    static std::vector<std::string> RowNames(QDialog& dialog, const char* tree = "Differences")
     {
         std::vector<std::string> names;
-        auto* tree = dialog.findChild<QTreeWidget*>("Differences");
-        for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
-            names.push_back(tree->topLevelItem(i)->text(0).toStdString());
+        auto* found = dialog.findChild<QTreeWidget*>(tree);
+        for (int i = 0; found && i < found->topLevelItemCount(); ++i)
+            names.push_back(RowName(*found->topLevelItem(i)));
         return names;
     }
-    static QStringList RowOf(QDialog& dialog, const QString& name)
+    static std::string RowName(const QTreeWidgetItem& item) { return item.data(0, Qt::UserRole).toString().toStdString(); }
+    // The cells of parameter `name`'s row as shown.
+    static QStringList RowOf(QDialog& dialog, const std::string& name, const char* tree = "Differences")
     {
-        auto* tree = dialog.findChild<QTreeWidget*>("Differences");
-        for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
-            if (tree->topLevelItem(i)->text(0) == name) {
+        auto* found = dialog.findChild<QTreeWidget*>(tree);
+        for (int i = 0; found && i < found->topLevelItemCount(); ++i)
+            if (RowName(*found->topLevelItem(i)) == name) {
                 QStringList cells;
-                for (int column = 0; column < tree->columnCount(); ++column)
-                    cells << tree->topLevelItem(i)->text(column);
+                for (int column = 0; column < found->columnCount(); ++column)
+                    cells << found->topLevelItem(i)->text(column);
                 return cells;
             }
         return {};
@@ -213,7 +218,7 @@ TEST_F(OfflineWorkTest, EditInTheConfigurationWindowWithNoEcuThenSaved)
     ASSERT_TRUE(ConfigurationDifferences(Table(), job, edited, changes, why)) << why;
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].name, "GiriPerCambio");
-    EXPECT_EQ(changes[0].loadedText, "2700");
+    EXPECT_EQ(changes[0].loaded.number, 2700);
 }
 
 // What the connect does with the file's values for each answer.
@@ -249,9 +254,8 @@ TEST_P(ConnectWithFileTest, ListsTheDifferencesAndWritesOnlyWhenTold)
     EXPECT_EQ(bytesWhileAsked, ecuBytes) << "nothing written before the answer";
     for (const auto& [name, value] : JobValues)
         EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
-    ASSERT_EQ(cambio.size(), 4);
-    EXPECT_TRUE(cambio[1].startsWith("1 (")) << cambio[1].toStdString();
-    EXPECT_TRUE(cambio[2].startsWith("0 (")) << cambio[2].toStdString();
+    // By its caption and its items, as the configuration window shows them.
+    EXPECT_EQ(cambio, QStringList({"Tipo Cambio", "Accelerazione", "Decelerazione", ""}));
 
     EXPECT_EQ(Table().LinkUp(), GetParam().connected);
     if (GetParam().connected) {
@@ -371,17 +375,18 @@ TEST_F(OfflineWorkTest, CompareWritesOnlyTheTickedRows)
         ASSERT_NE(tree, nullptr);
         // Untick the fixed default position with the keyboard.
         tree->setFocus();
-        for (int i = 0; i < tree->topLevelItemCount() && tree->currentItem()->text(0) != "POSIZIONE_DEFAULT"; ++i)
+        for (int i = 0; i < tree->topLevelItemCount() && RowName(*tree->currentItem()) != "POSIZIONE_DEFAULT"; ++i)
             QTest::keyClick(tree, Qt::Key_Down);
-        ASSERT_EQ(tree->currentItem()->text(0), "POSIZIONE_DEFAULT");
+        ASSERT_EQ(RowName(*tree->currentItem()), "POSIZIONE_DEFAULT");
         QTest::keyClick(tree, Qt::Key_Space);
         EXPECT_EQ(tree->currentItem()->checkState(0), Qt::Unchecked);
         SaveScreenshot(dialog, "compare-with-file");
         Click(dialog, "WriteButton");
+        dialogs.onExec = [&](QDialog& confirm) { Click(confirm, "WriteButton"); };
     };
     dialogs.openAnswer = Name(job);
     FileMenu(Qt::Key_C);
-    ASSERT_EQ(dialogs.executed, std::vector<QString>{"CompareDialog"});
+    ASSERT_EQ(dialogs.executed, std::vector<QString>({"CompareDialog", "ConfirmWriteDialog"}));
     for (const auto& [name, value] : JobValues)
         EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
 
@@ -391,7 +396,11 @@ TEST_F(OfflineWorkTest, CompareWritesOnlyTheTickedRows)
         const int address = 160 + static_cast<int>(i);
         EXPECT_EQ(bytes[i], address == defaultAddress ? ecuBytes[i] : jobBytes[i]) << "address " << address;
     }
-    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+    // The unticked row still differs, and is told.
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Warning);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("\nPosizione Default Fisso: 110 (Centralina: 60)"))
+        << dialogs.messages[0].text.toStdString();
 }
 
 TEST_F(OfflineWorkTest, CompareWithNoEcuTakesTheTickedRowsIntoMemory)
@@ -403,12 +412,13 @@ TEST_F(OfflineWorkTest, CompareWithNoEcuTakesTheTickedRowsIntoMemory)
     Save(changed);
     Load(job);
     dialogs.onExec = [&](QDialog& dialog) {
-        EXPECT_EQ(dialog.findChild<QTreeWidget*>("Differences")->headerItem()->text(2), "In memory");
+        EXPECT_EQ(dialog.findChild<QTreeWidget*>("Differences")->headerItem()->text(2), "In memoria");
         Click(dialog, "WriteButton");
+        dialogs.onExec = [&](QDialog& confirm) { Click(confirm, "WriteButton"); };
     };
     dialogs.openAnswer = Name(changed);
     FileMenu(Qt::Key_C);
-    ASSERT_EQ(dialogs.executed, std::vector<QString>{"CompareDialog"});
+    ASSERT_EQ(dialogs.executed, std::vector<QString>({"CompareDialog", "ConfirmWriteDialog"}));
     ExpectRows(JobValues);
     EXPECT_EQ(Panel(1), "FILE: job.omx (changed)");
 }
@@ -424,7 +434,7 @@ TEST_F(OfflineWorkTest, CompareWithAFileThatIsNotAConfigurationSaysSo)
     FileMenu(Qt::Key_C);
     EXPECT_TRUE(dialogs.executed.empty());
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith("The file cannot be compared: "))
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("Impossibile confrontare il file: "))
         << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Error);
 }
@@ -478,5 +488,173 @@ TEST_F(OfflineWorkTest, RecentFilesKeepTheLastEight)
     EXPECT_EQ(files.front(), Name(dir / "job9.omx"));
     EXPECT_EQ(files.back(), Name(dir / "job2.omx"));
 }
+
+// Writing the throttle sensor's type alone converts the full-throttle
+// threshold anew (2.8 V becomes 2.2 V on the same byte): the compare lists
+// that before it writes, and after the write tells what still differs.
+TEST_F(OfflineWorkTest, CompareListsEveryValueTheWriteChangesBeforeWriting)
+{
+    Start();
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(Table().LinkUp());
+    SetRows({{"TIPO_TPS", 1}, {"TPS_PER_AFFONDATA", 2.8}});
+    Save(job);
+    SetRows({{"TIPO_TPS", 0}, {"TPS_PER_AFFONDATA", 2.8}});
+    const std::vector<int> before = EcuBytes();
+    const auto byteAt = [](const std::vector<int>& bytes, int address) {
+        return bytes[static_cast<std::size_t>(address - 160)];
+    };
+
+    std::vector<std::string> compared;
+    std::vector<std::string> confirmed;
+    QStringList threshold;
+    const char* answer = "CancelButton";
+    dialogs.onExec = [&](QDialog& dialog) {
+        compared = RowNames(dialog);
+        Click(dialog, "WriteButton");
+        dialogs.onExec = [&](QDialog& confirm) {
+            confirmed = RowNames(confirm);
+            threshold = RowOf(confirm, "TPS_PER_AFFONDATA");
+            EXPECT_EQ(EcuBytes(), before) << "written before the answer";
+            SaveScreenshot(confirm, "compare-confirm-write");
+            Click(confirm, answer);
+        };
+    };
+    dialogs.openAnswer = Name(job);
+    FileMenu(Qt::Key_C);
+    ASSERT_EQ(dialogs.executed, std::vector<QString>({"CompareDialog", "ConfirmWriteDialog"}));
+    EXPECT_EQ(compared, std::vector<std::string>{"TIPO_TPS"});
+    EXPECT_EQ(confirmed, (std::vector<std::string>{"TIPO_TPS", "TPS_PER_AFFONDATA"}));
+    EXPECT_EQ(threshold, QStringList({"TPS per affondata", "2.2", "2.8", "V"}));
+    EXPECT_EQ(EcuBytes(), before) << "cancelled";
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+
+    answer = "WriteButton";
+    dialogs.onExec = [&](QDialog& dialog) {
+        Click(dialog, "WriteButton");
+        dialogs.onExec = [&](QDialog& confirm) { Click(confirm, answer); };
+    };
+    FileMenu(Qt::Key_C);
+    const std::vector<int> after = EcuBytes();
+    EXPECT_EQ(byteAt(after, 164) & 0xE0, 0x20) << "the sensor's type written";
+    EXPECT_EQ(byteAt(after, 166), byteAt(before, 166)) << "the threshold's byte left as it was";
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Warning);
+    EXPECT_TRUE(dialogs.messages[0].text.endsWith("\nTPS per affondata: 2.8 V (Centralina: 2.2 V)"))
+        << dialogs.messages[0].text.toStdString();
+}
+
+// A recent file chosen with the ECU connected shows what it writes first,
+// as a restore point does; Cancel writes nothing.
+TEST_F(OfflineWorkTest, RecentFileWithTheEcuConnectedShowsWhatItWritesFirst)
+{
+    Start();
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(Table().LinkUp());
+    SetRows(JobValues);
+    jobBytes = EcuBytes();
+    Save(job);
+    SetRows(EcuValues);
+    ecuBytes = EcuBytes();
+
+    std::vector<std::string> listed;
+    std::vector<int> bytesWhileAsked;
+    QDialogButtonBox::StandardButton answer = QDialogButtonBox::Cancel;
+    dialogs.onExec = [&](QDialog& dialog) {
+        listed = RowNames(dialog, "Changes");
+        bytesWhileAsked = EcuBytes();
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QTest::mouseClick(buttons->button(answer), Qt::LeftButton);
+    };
+    const auto chooseFirstRecentFile = [&] {
+        FileMenu(Qt::Key_F);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &Main().RecentFiles(); }));
+        QTest::keyClick(&Main().RecentFiles(), Qt::Key_1);
+    };
+    chooseFirstRecentFile();
+    ASSERT_EQ(dialogs.executed, std::vector<QString>{"LoadPreviewDialog"});
+    EXPECT_EQ(bytesWhileAsked, ecuBytes);
+    for (const auto& [name, value] : JobValues)
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+    EXPECT_EQ(EcuBytes(), ecuBytes) << "cancelled";
+
+    answer = QDialogButtonBox::Ok;
+    chooseFirstRecentFile();
+    EXPECT_EQ(dialogs.executed.size(), 2u);
+    EXPECT_EQ(EcuBytes(), jobBytes);
+}
+
+// What the compare dialog shows in each language: a parameter's caption, a
+// bit set's options, the headings and the write button.
+struct TLanguageTexts {
+    const char* name;
+    int language;
+    QString cutOffCaption;
+    QString flagsCaption;
+    QString flagsValue;
+    QString parameterHeading;
+    QString memoryHeading;
+    QString writeButton;
+};
+
+class CompareLanguageTest : public OfflineWorkTest, public testing::WithParamInterface<TLanguageTexts> {};
+
+TEST_P(CompareLanguageTest, NamesParametersByTheirCaptions)
+{
+    Start();
+    SetRows({{"GiriCutOff", 2000}, {"FLAG_GONFIGURAZIONE", 36}});
+    const fs::path changed = dir / "changed.omx";
+    Save(changed);
+    SetRows({{"GiriCutOff", 1500}, {"FLAG_GONFIGURAZIONE", 32}});
+    QTest::mouseClick(Main().LanguageButtons()[static_cast<std::size_t>(GetParam().language)], Qt::LeftButton);
+
+    QStringList cutOff;
+    QStringList flags;
+    QStringList headings;
+    QString write;
+    dialogs.onExec = [&](QDialog& dialog) {
+        cutOff = RowOf(dialog, "GiriCutOff");
+        flags = RowOf(dialog, "FLAG_GONFIGURAZIONE");
+        QTreeWidgetItem* header = dialog.findChild<QTreeWidget*>("Differences")->headerItem();
+        headings = QStringList({header->text(0), header->text(2)});
+        write = dialog.findChild<QPushButton*>("WriteButton")->text();
+        SaveScreenshot(dialog, std::string("compare-") + GetParam().name);
+        Click(dialog, "CloseButton");
+    };
+    dialogs.openAnswer = Name(changed);
+    // By the mouse: the menus' keys are the language's own.
+    QApplication::setActiveWindow(&Main());
+    auto* fileMenu = Main().findChild<QMenu*>("MenuFile");
+    ASSERT_NE(fileMenu, nullptr);
+    QMenuBar* bar = Main().menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(fileMenu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == fileMenu; }));
+    auto* compare = Main().findChild<QAction*>("ActionCompare");
+    ASSERT_NE(compare, nullptr);
+    QTest::mouseClick(fileMenu, Qt::LeftButton, {}, fileMenu->actionGeometry(compare).center());
+    ASSERT_EQ(dialogs.executed, std::vector<QString>{"CompareDialog"});
+    EXPECT_EQ(cutOff, QStringList({GetParam().cutOffCaption, "2000", "1500", "RPM"}));
+    ASSERT_EQ(flags.size(), 4);
+    EXPECT_EQ(flags[0], GetParam().flagsCaption);
+    EXPECT_EQ(flags[1], GetParam().flagsValue);
+    EXPECT_EQ(headings, QStringList({GetParam().parameterHeading, GetParam().memoryHeading}));
+    EXPECT_EQ(write, GetParam().writeButton);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, CompareLanguageTest,
+    testing::Values(
+        TLanguageTexts{"Italian", 0, "Giri per CutOff", "Configurazioni Opzionali 1", "CutOff (36)", "Parametro",
+                       "In memoria", "Prendi in memoria i valori spuntati"},
+        TLanguageTexts{"English", 1, "Cut-Off RPM", "Optional Settings 1", "Cut-Off (36)", "Parameter", "In memory",
+                       "Take the ticked values into memory"},
+        TLanguageTexts{"German", 2, "Drehzahl Schubabschaltung", "Zusatzeinstellungen 1", "Schubabschaltung (36)",
+                       "Parameter", "Im Speicher", "Markierte Werte in den Speicher übernehmen"},
+        TLanguageTexts{"French", 3, "Régime de cut-off", "Réglages optionnels 1", "Cut-off (36)", "Paramètre",
+                       "En mémoire", "Prendre les valeurs cochées en mémoire"},
+        TLanguageTexts{"Spanish", 4, "RPM de cut-off", "Ajustes opcionales 1", "Cut-off (36)", "Parámetro",
+                       "En memoria", "Tomar en memoria los valores marcados"}),
+    [](const testing::TestParamInfo<TLanguageTexts>& texts) { return std::string(texts.param.name); });
 
 } // namespace

@@ -112,10 +112,12 @@ TEST_F(RestorePointMenuTest, ListsTheEcusRestorePointsAndLoadsTheChosenOneOnceCo
     dialogs.execAnswer = QDialog::Rejected;
     Choose(1);
     ASSERT_EQ(dialogs.executed, std::vector<QString>{"RestorePointDialog"});
-    EXPECT_EQ(heading, QString::fromStdString("Loading the restore point of " + RestorePointTimeText(points[1])
-                                              + " (connect) writes these values to the ECU:"));
-    EXPECT_EQ(rows, (std::vector<QStringList>{{"TIPO_ACCENSIONE", "3 (8 Cilindri)", "4 (Bibobina)", ""},
-                                              {"TEMPO_SOVRAPPOSIZIONE", "0.6", "0.4", "s"}}));
+    EXPECT_EQ(heading, QString::fromStdString("Il caricamento del punto di ripristino del "
+                                              + RestorePointTimeText(points[1])
+                                              + " (connect) scrive questi valori nella centralina:"));
+    // Each parameter by its caption in the configuration window, its values as the window shows them.
+    EXPECT_EQ(rows, (std::vector<QStringList>{{"Tipo Accensione", "8 Cilindri", "Bibobina", ""},
+                                              {"Tempo sovrapposizione", "0.6", "0.4", "s"}}));
     EXPECT_EQ(EcuBytes(), edited);
 
     // OK loads it: every configuration byte of the ECU comes back.
@@ -150,7 +152,7 @@ TEST_F(RestorePointMenuTest, ARestorePointGoneSinceTheMenuOpenedIsReportedAndNot
     Choose(0);
     EXPECT_TRUE(dialogs.executed.empty());
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith("The restore point cannot be read: "))
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("Impossibile leggere il punto di ripristino: "))
         << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(EcuBytes(), edited);
 }
@@ -168,7 +170,7 @@ TEST_F(RestorePointMenuTest, ARestorePointTheEcuHoldsAlreadySaysSo)
     dialogs.execAnswer = QDialog::Rejected;
     OpenMenu();
     Choose(0);
-    EXPECT_TRUE(heading.startsWith("The ECU already holds the configuration of the restore point of ")) << heading.toStdString();
+    EXPECT_TRUE(heading.startsWith("La centralina contiene già la configurazione del punto di ripristino del ")) << heading.toStdString();
     EXPECT_FALSE(listShown);
 }
 

@@ -1,6 +1,9 @@
 // Configuration files against the simulated ECU: a round trip, files with
 // keys missing, destinations that cannot be replaced, and saves that fail at
 // every step of writing without harming the file already there.
+#include "device/ConfigurationChanges.h"
+#include "device/ContentCheck.h"
+#include "device/TConfigurationFile.h"
 #include "platform/TAtomicFileWriter.h"
 #include "storage/EncryptedFile.h"
 #include "storage/TMemIniData.h"
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sys/stat.h>
@@ -36,12 +40,21 @@ std::vector<std::string> FolderEntries(const fs::path& folder)
 
 class ConfigurationFileTest : public TDeviceTest {
 protected:
-    // The plain INI text inside a configuration file.
-    std::string PlainText(const fs::path& path)
+    // The plain INI text inside a configuration file, as the program saved it.
+    std::string SavedText(const fs::path& path)
     {
         TTextBlock block;
         EXPECT_TRUE(ReadEncryptedFile(path, block));
         return std::string(block.Text());
+    }
+    // The INI text of the configuration without the check section, as a
+    // program that adds none writes it; edited, it is still a valid file.
+    std::string PlainText(const fs::path& path)
+    {
+        const std::string text = SavedText(path);
+        const std::size_t configuration = text.find("[CONFIGURAZIONE]");
+        EXPECT_NE(configuration, std::string::npos);
+        return configuration == std::string::npos ? text : text.substr(configuration);
     }
 
     // Writes `text` as the configuration file `path`.
@@ -167,7 +180,7 @@ TEST_F(ConfigurationFileTest, FileHoldsOneKeyPerParameterAndNoLiveValue)
     ini.ReadSections(sections);
     ini.ReadSection("CONFIGURAZIONE", settings);
     ini.ReadSection("COMANDI", commands);
-    EXPECT_EQ(sections, (std::vector<std::string>{"CONFIGURAZIONE", "COMANDI"}));
+    EXPECT_EQ(sections, (std::vector<std::string>{"VERIFICA", "CONFIGURAZIONE", "COMANDI"}));
     EXPECT_EQ(settings, (std::vector<std::string>{
                             "TIPO ACCENSIONE", "TIPO SEGNALE GIRI", "TIPO CAMBIO", "TEMPO DI SOVRAPPOSIZIONE",
                             "TIPO DI TPS", "TIPO SONDA LAMBDA", "TIPO DI EMULAZIONE", "RITARDO LETTURA SONDA",
@@ -434,6 +447,154 @@ TEST_F(ConfigurationFileTest, SavedWithoutTheEcuFromTheValuesHeld)
     Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.2);
     ASSERT_TRUE(table->LoadConfiguration(target));
     EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.6);
+}
+
+// Damage a saved file meets on its way to the workshop.
+struct TDamage {
+    const char* name;
+    std::function<void(const fs::path& file, const std::string& plain)> apply;
+};
+
+class DamagedFile : public ConfigurationFileTest, public testing::WithParamInterface<TDamage> {};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST_P(DamagedFile, IsRefusedAndNothingReachesTheEcu)
+{
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.6));
+    ASSERT_TRUE(table->SaveConfiguration(target));
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.2));
+    GetParam().apply(target, SavedText(target));
+    const auto ecu = EcuBytes();
+    ui.messages.clear();
+
+    EXPECT_FALSE(table->LoadConfiguration(target));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "The configuration file is damaged or cut short: nothing of it was loaded.\n\""
+                                       + target.string() + "\"");
+    EXPECT_EQ(ui.messages[0].icon, TMessageIcon::Error);
+    EXPECT_EQ(EcuBytes(), ecu);
+    EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.2);
+    std::vector<TConfigurationChange> changes;
+    std::string why;
+    EXPECT_FALSE(ConfigurationChanges(*table, target, changes, why));
+    EXPECT_NE(why.find(target.string()), std::string::npos) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedFile,
+    testing::Values(
+        TDamage{"OneValueChanged",
+                [](const fs::path& file, const std::string& plain) {
+                    const fs::path text = file.parent_path() / "changed.ini";
+                    std::ofstream(text, std::ios::binary)
+                        << Replaced(plain, "TIPO ACCENSIONE=4", "TIPO ACCENSIONE=5");
+                    ASSERT_TRUE(WriteEncryptedFile(text, file));
+                }},
+        // Longer than the container's prefix, shorter than the text its check announces.
+        TDamage{"CutShort",
+                [](const fs::path& file, const std::string&) {
+                    fs::resize_file(file, ContainerPrefixSize + 120);
+                }},
+        TDamage{"LineAdded",
+                [](const fs::path& file, const std::string& plain) {
+                    const fs::path text = file.parent_path() / "longer.ini";
+                    std::ofstream(text, std::ios::binary) << plain << "GIRI CUTOFF=6000\r\n";
+                    ASSERT_TRUE(WriteEncryptedFile(text, file));
+                }},
+        TDamage{"CheckSectionDamaged",
+                [](const fs::path& file, const std::string& plain) {
+                    const fs::path text = file.parent_path() / "check.ini";
+                    std::ofstream(text, std::ios::binary) << Replaced(plain, "LUNGHEZZA=", "LUNGHEZA=");
+                    ASSERT_TRUE(WriteEncryptedFile(text, file));
+                }}),
+    CaseName());
+
+// Other programs read the section of the check as one they do not know, and
+// their files, which have none, load as before.
+TEST_F(ConfigurationFileTest, CheckSectionLeavesTheFileReadableAndIsNotRequired)
+{
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.6));
+    ASSERT_TRUE(table->SaveConfiguration(target));
+    const std::string plain = SavedText(target);
+    ASSERT_EQ(plain.rfind("[VERIFICA]\r\nLUNGHEZZA=", 0), 0u) << plain;
+    TTextBlock block = TTextBlock::WithText(plain, false);
+    TMemIniData ini(block);
+    EXPECT_EQ(ini.ReadString("CONFIGURAZIONE", "TEMPO DI SOVRAPPOSIZIONE", ""), "0.6");
+
+    const std::string withoutCheck = plain.substr(plain.find("[CONFIGURAZIONE]"));
+    WriteConfiguration(target, withoutCheck);
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.2));
+    EXPECT_TRUE(table->LoadConfiguration(target));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.6);
+}
+
+// A file is compared with the ECU as a load would leave the ECU: eight
+// cylinders hold 3000 RPM as 2900, so a file of 3000 is no difference once
+// loaded, and the file's own value is kept beside the ECU's before.
+TEST_F(ConfigurationFileTest, ChangesAreWhatALoadLeavesInTheEcu)
+{
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_TRUE(Number("TIPO_ACCENSIONE").SetData(3));
+    ASSERT_TRUE(Number("GiriSbananata").SetData(2000));
+    std::string failed;
+    std::string plain = TConfigurationFile(*table).PlainText(failed);
+    const std::size_t at = plain.find("GIRI_SBANANATA=");
+    ASSERT_NE(at, std::string::npos);
+    plain.replace(at, plain.find('\r', at) - at, "GIRI_SBANANATA=3000");
+    const auto ecu = EcuBytes();
+
+    std::vector<TConfigurationChange> changes;
+    ConfigurationTextChanges(*table, plain, changes);
+    EXPECT_EQ(EcuBytes(), ecu) << "the comparison wrote to the ECU";
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].name, "GiriSbananata");
+    EXPECT_EQ(changes[0].current.number, 2000);
+    EXPECT_EQ(changes[0].loaded.number, 2900);
+    EXPECT_EQ(changes[0].file.number, 3000);
+
+    ASSERT_TRUE(TConfigurationFile(*table).LoadText(plain, "eight cylinders"));
+    ConfigurationTextChanges(*table, plain, changes);
+    EXPECT_TRUE(changes.empty()) << changes[0].name;
+}
+
+// Writing the throttle sensor's type alone converts the full-throttle
+// threshold anew: the list of what the write changes holds both, as the write
+// then leaves them.
+TEST_F(ConfigurationFileTest, ChangesOfTickedRowsIncludeTheRulesEffects)
+{
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_DOUBLE_EQ(Number("TPS_PER_AFFONDATA").GetDouble(), 2.8);
+    ASSERT_TRUE(Number("TIPO_TPS").SetData(1));
+    ASSERT_TRUE(Number("TPS_PER_AFFONDATA").SetData(2.8));
+    std::string failed;
+    const std::string reversed = TConfigurationFile(*table).PlainText(failed);
+    ASSERT_TRUE(Number("TIPO_TPS").SetData(0));
+    ASSERT_TRUE(Number("TPS_PER_AFFONDATA").SetData(2.8));
+    const auto ecu = EcuBytes();
+
+    const std::set<std::string> ticked{"TIPO_TPS"};
+    std::vector<TConfigurationChange> changes;
+    ConfigurationTextChanges(*table, reversed, changes, &ticked);
+    EXPECT_EQ(EcuBytes(), ecu) << "the comparison wrote to the ECU";
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].name, "TIPO_TPS");
+    EXPECT_EQ(changes[0].loaded.number, 1);
+    EXPECT_EQ(changes[1].name, "TPS_PER_AFFONDATA");
+    EXPECT_DOUBLE_EQ(*changes[1].current.number, 2.8);
+    EXPECT_TRUE(changes[1].file.Missing()) << "not a value of the file that is written";
+
+    ASSERT_TRUE(TConfigurationFile(*table).LoadRows(reversed, ticked, "reversed"));
+    EXPECT_DOUBLE_EQ(Number("TPS_PER_AFFONDATA").GetDouble(), *changes[1].loaded.number);
+    EXPECT_NEAR(*changes[1].loaded.number, 2.2, 1e-9);
 }
 
 } // namespace

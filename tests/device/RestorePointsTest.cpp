@@ -203,12 +203,12 @@ TEST_F(RestorePointsTest, ChangesNameEachParameterThatALoadSetsOtherwise)
     ASSERT_TRUE(ConfigurationChanges(*table, first, changes, why)) << why;
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0].name, "TEMPO_SOVRAPPOSIZIONE");
-    EXPECT_EQ(changes[0].current, "0.6");
-    EXPECT_EQ(changes[0].loaded, "0.4");
+    EXPECT_EQ(changes[0].current.number, 0.6);
+    EXPECT_EQ(changes[0].loaded.number, 0.4);
     EXPECT_EQ(changes[0].unit, "s");
     EXPECT_EQ(changes[1].name, "GiriCutOff");
-    EXPECT_EQ(changes[1].current, "2500");
-    EXPECT_EQ(changes[1].loaded, "1500");
+    EXPECT_EQ(changes[1].current.number, 2500);
+    EXPECT_EQ(changes[1].loaded.number, 1500);
 
     EXPECT_FALSE(ConfigurationChanges(*table, dir / "none.omx", changes, why));
     EXPECT_FALSE(why.empty());

@@ -15,7 +15,10 @@ rows() {
 }
 
 expect 0 "$cli" save "$work/a.omx"
-"$cli" decrypt "$work/a.omx" >"$work/a.ini" || fail "decrypt a.omx"
+# Edited by hand, a saved file loses its check section, as another program's file has none.
+"$cli" decrypt "$work/a.omx" >"$work/saved.ini" || fail "decrypt a.omx"
+sed '/^\[VERIFICA\]\r\?$/,/^\r\?$/d' "$work/saved.ini" >"$work/a.ini"
+grep -q '^\[VERIFICA\]' "$work/saved.ini" && ! grep -q VERIFICA "$work/a.ini" || fail "check section: $(cat "$work/saved.ini")"
 grep -q '^GIRI CUTOFF=1500' "$work/a.ini" && grep -q '^TIPO CAMBIO=0' "$work/a.ini" || fail "defaults: $(cat "$work/a.ini")"
 # One engine speed and one list item changed; a number written another way is the same value.
 sed -e 's/^GIRI CUTOFF=1500/GIRI CUTOFF=2500/' -e 's/^TIPO CAMBIO=0/TIPO CAMBIO=1/' \
@@ -57,6 +60,64 @@ grep -qx "SECOND: the connected ECU" "$work/out" && grep -qx "No differences" "$
 expect 0 "$cli" set GiriCutOff=3000
 expect 1 "$cli" diff "$work/ecu.omx"
 [ "$(rows)" = "$(printf '%-28s%-28s%-24s%-24s%s' GiriCutOff 'GIRI CUTOFF' 1500 3000 RPM)" ] || fail "after set: $(cat "$work/out")"
+
+# Against the ECU the file comes first, as its own value: JSON too.
+expect 1 "$cli" diff --format json "$work/ecu.omx"
+grep -qF '"key": "GIRI CUTOFF", "first": 1500, "second": 3000' "$work/out" || fail "json against the ECU: $(cat "$work/out")"
+
+# A parameter the ECU does not give is trouble, not "no differences".
+SERQOR_SIM_FAULTS=read@204 expect 2 "$cli" diff "$work/ecu.omx"
+grep -qF "GiriCutOff" "$work/err" || fail "unread parameter not named: $(cat "$work/err")"
+
+# A code with no value shows as read shows it, never as an internal code.
+expect 0 "$cli" save "$work/before-code.omx"
+expect 0 "$cli" poke 164 3
+expect 1 "$cli" diff "$work/before-code.omx"
+rows | grep -Eq '^TipoSensore +TIPO DI SENSORE +0 \(\S.*\) +n/a +$' || fail "code with no value: $(cat "$work/out")"
+expect 1 "$cli" diff --format json "$work/before-code.omx"
+grep -qF '"key": "TIPO DI SENSORE", "first": 0, "second": null' "$work/out" || fail "json code with no value: $(cat "$work/out")"
+grep -q -- '-1000000' "$work/out" && fail "internal code shown: $(cat "$work/out")"
+expect 0 "$cli" poke 164 0
+
+# Numbers are shown one way whoever wrote them: "0,6" is 0.6 in the table and in JSON.
+sed -e 's/^TEMPO DI SOVRAPPOSIZIONE=0.4/TEMPO DI SOVRAPPOSIZIONE=0,6/' "$work/a.ini" >"$work/comma.ini"
+expect 0 "$cli" encrypt "$work/comma.ini" "$work/comma.omx"
+expect 1 "$cli" diff "$work/a.omx" "$work/comma.omx"
+rows | grep -Eq '^TEMPO_SOVRAPPOSIZIONE +TEMPO DI SOVRAPPOSIZIONE +0.4 +0.6 +s$' || fail "comma number: $(cat "$work/out")"
+
+# A list value one past the last item is the bare number.
+sed -e 's/^TIPO CAMBIO=0/TIPO CAMBIO=2/' "$work/a.ini" >"$work/past.ini"
+expect 0 "$cli" encrypt "$work/past.ini" "$work/past.omx"
+expect 1 "$cli" diff "$work/a.omx" "$work/past.omx"
+rows | grep -Eq '^TIPO_CAMBIO +TIPO CAMBIO +0 \(\S.*\) +2 +$' || fail "one past the last item: $(cat "$work/out")"
+
+# In the ECU's terms: eight cylinders hold 3000 RPM as 2900. Right after a load
+# nothing differs; before it, the file's own value stands beside the ECU's.
+sed -e 's/^TIPO ACCENSIONE=4/TIPO ACCENSIONE=3/' -e 's/^GIRI_SBANANATA=.*/GIRI_SBANANATA=3000\r/' \
+    "$work/a.ini" >"$work/eight.ini"
+expect 0 "$cli" encrypt "$work/eight.ini" "$work/eight.omx"
+expect 0 "$cli" set TIPO_ACCENSIONE=3 GiriSbananata=2000
+expect 1 "$cli" diff "$work/eight.omx"
+rows | grep -Eq '^GiriSbananata +GIRI_SBANANATA +3000 \(ECU: 2900\) +2000 +RPM$' || fail "file's own value: $(cat "$work/out")"
+expect 1 "$cli" diff --format json "$work/eight.omx"
+grep -qF '"first": 3000, "first_in_ecu": 2900, "second": 2000' "$work/out" || fail "json file's own value: $(cat "$work/out")"
+expect 0 "$cli" load "$work/eight.omx"
+expect 0 "$cli" diff "$work/eight.omx"
+grep -qx "No differences" "$work/out" || fail "right after the load: $(cat "$work/out")"
+
+# A saved file cut short, or changed after the save, is trouble, against the ECU and another file.
+head -c 400 "$work/a.omx" >"$work/cut.omx"
+sed -e 's/^TIPO ACCENSIONE=4/TIPO ACCENSIONE=5/' "$work/saved.ini" >"$work/flipped.ini"
+expect 0 "$cli" encrypt "$work/flipped.ini" "$work/flipped.omx"
+while IFS='|' read -r file reason; do
+    expect 2 "$cli" diff "$work/$file"
+    grep -qF "$reason" "$work/err" || fail "$file against the ECU: $(cat "$work/err")"
+    expect 2 "$cli" diff "$work/a.omx" "$work/$file"
+    grep -qF "$reason" "$work/err" || fail "$file against a file: $(cat "$work/err")"
+done <<LIST
+cut.omx|is cut short
+flipped.omx|changed or damaged
+LIST
 
 # Trouble: status 2 and a message naming the file and the reason.
 echo "just text" >"$work/text.omx"
