@@ -62,7 +62,9 @@ cp "$work/out" "$work/saved.ini"
 expect 0 "$cli" decrypt "$work/a.omx"
 # The file keeps its CR LF; read prints this platform's line ends.
 grep -q $'\r' "$work/saved.ini" && fail "read --format ini printed CR LF line ends"
-tr -d '\r' <"$work/out" | cmp -s - "$work/saved.ini" || fail "the saved file does not hold what read --format ini prints"
+# After the check section the program adds to the files it saves.
+head -n 4 "$work/out" | grep -q '^\[VERIFICA\]' || fail "the saved file has no check section: $(cat "$work/out")"
+tr -d '\r' <"$work/out" | tail -n +5 | cmp -s - "$work/saved.ini" || fail "the saved file does not hold what read --format ini prints"
 expect 0 "$cli" set TIPO_ACCENSIONE=0 TEMPO_SOVRAPPOSIZIONE=0.2 GiriCutOff=3000
 expect 0 "$cli" load "$work/a.omx"
 expect 0 "$cli" read --format ini
@@ -145,7 +147,8 @@ expect 0 "$cli" set TIPO_ACCENSIONE=0 GiriCutOff=1500
 # A file holding the erase command loads without erasing.
 expect 0 "$cli" save "$work/a.omx"
 expect 0 "$cli" decrypt "$work/a.omx"
-sed 's/^CHECKUP=0/CHECKUP=8/' "$work/out" >"$work/erase.ini"
+# Edited by hand, without the check section, which would no longer match.
+sed -e '1,4d' -e 's/^CHECKUP=0/CHECKUP=8/' "$work/out" >"$work/erase.ini"
 expect 0 "$cli" encrypt "$work/erase.ini" "$work/erase.omx"
 expect 0 "$cli" poke 100 85
 expect 0 "$cli" load "$work/erase.omx"
