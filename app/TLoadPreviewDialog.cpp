@@ -19,7 +19,7 @@ constexpr int TextEcuNow = 228;
 TLoadPreviewDialog::TLoadPreviewDialog(QWidget* parent, const TSerialDataModule& table, const QString& title,
                                        const QString& heading, const QString& loadedColumn,
                                        const std::vector<TConfigurationChange>& changes)
-    : QDialog(parent), changes_(new QTreeWidget(this))
+    : QDialog(parent)
 {
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
@@ -28,20 +28,21 @@ TLoadPreviewDialog::TLoadPreviewDialog(QWidget* parent, const TSerialDataModule&
     label->setWordWrap(true);
     layout->addWidget(label);
 
-    changes_->setObjectName(QStringLiteral("Changes"));
-    changes_->setRootIsDecorated(false);
-    changes_->setHeaderLabels({ChangeTexts::Text(table, TextParameter), ChangeTexts::Text(table, TextEcuNow),
+    auto* list = new QTreeWidget(this);
+    list->setObjectName(QStringLiteral("Changes"));
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({ChangeTexts::Text(table, TextParameter), ChangeTexts::Text(table, TextEcuNow),
                                loadedColumn, ChangeTexts::Text(table, TextUnit)});
     for (const TConfigurationChange& change : changes) {
-        auto* item = new QTreeWidgetItem(changes_, {ChangeTexts::Caption(table, change),
+        auto* item = new QTreeWidgetItem(list, {ChangeTexts::Caption(table, change),
                                                     ChangeTexts::Value(table, change, change.current),
                                                     ChangeTexts::Loaded(table, change),
                                                     QString::fromStdString(change.unit)});
         item->setData(0, Qt::UserRole, QString::fromStdString(change.name));
     }
-    changes_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    changes_->setVisible(!changes.empty());
-    layout->addWidget(changes_, 1);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->setVisible(!changes.empty());
+    layout->addWidget(list, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -10,7 +10,6 @@
 
 #include <vector>
 
-class QTreeWidget;
 class TSerialDataModule;
 
 class TLoadPreviewDialog final : public QDialog {
@@ -20,9 +19,4 @@ public:
     // holds its parameter's name as the data of its first column.
     TLoadPreviewDialog(QWidget* parent, const TSerialDataModule& table, const QString& title, const QString& heading,
                        const QString& loadedColumn, const std::vector<TConfigurationChange>& changes);
-
-    QTreeWidget& Changes() const { return *changes_; }
-
-private:
-    QTreeWidget* changes_;
 };
