@@ -199,12 +199,20 @@ TEST_F(ComboEcu, NewItemTextsKeepTheParametersItemAndWriteNothing)
     EXPECT_EQ(EcuItem(), 5);
 }
 
-TEST_F(ComboEcu, TypingAnItemsFirstLetterWritesItAtOnce)
+TEST_F(ComboEcu, TypingALetterWritesTheFirstItemStartingWithItAndNeverCycles)
 {
-    ASSERT_NO_FATAL_FAILURE(Start(1));
+    ASSERT_NO_FATAL_FAILURE(Start(3));
     Type("P");
-    EXPECT_EQ(combo->currentIndex(), 2) << "the next item starting with P";
-    EXPECT_EQ(EcuItem(), 2);
+    EXPECT_EQ(combo->currentIndex(), 0) << "the first item starting with P";
+    EXPECT_EQ(EcuItem(), 0);
+    EXPECT_EQ(writes, 1);
+    Type("P");
+    EXPECT_EQ(combo->currentIndex(), 0) << "no cycling to the next P item";
+    EXPECT_EQ(writes, 1) << "the item held is not written again";
+    Type("x");
+    EXPECT_EQ(combo->currentIndex(), 0) << "no item starts with x";
+    EXPECT_EQ(EcuItem(), 0);
+    EXPECT_TRUE(combo->hasFocus());
 }
 
 TEST_F(ComboEcu, TheWheelChangesTheChoiceOnlyWithTheFocus)
