@@ -188,6 +188,23 @@ TEST_F(ComboEcu, ANotificationSelectsWithoutWritingBack)
     EXPECT_EQ(writes, 0);
 }
 
+TEST_F(ComboEcu, FreshDataFromTheRefresherBecomesTheItemEscapeReturnsTo)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(1));
+    TQorNumber& number = Number("TIPO_SONDA_LAMBDA");
+    int raw = (6 << 5) | OtherBits;
+    number.NotifyData(WM_DATAAVAILABLE, reinterpret_cast<WPARAM>(&raw), 0);
+    EXPECT_EQ(combo->currentIndex(), 6) << "shown without asking the ECU, which holds item 1";
+    EXPECT_TRUE(number.DataValid());
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(combo->ListOpen());
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(combo->currentIndex(), 6);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(EcuItem(), 1);
+}
+
 TEST_F(ComboEcu, NewItemTextsKeepTheParametersItemAndWriteNothing)
 {
     ASSERT_NO_FATAL_FAILURE(Start(5));

@@ -103,6 +103,17 @@ TEST_F(LiveValueLabel, FlagShowsItsOnAndOffTextInTheirColours)
     EXPECT_EQ(label.text(), "Acceso");
 }
 
+TEST_F(LiveValueLabel, FlagStateIsTheValueRoundedToAWholeNumber)
+{
+    label.SetLabelStyle(lsLabeledFlag);
+    live.InitData(0.4);
+    EXPECT_FALSE(label.State());
+    EXPECT_EQ(label.text(), "OFF");
+    live.InitData(0.6);
+    EXPECT_TRUE(label.State());
+    EXPECT_EQ(label.text(), "ON");
+}
+
 TEST_F(LiveValueLabel, TheCaptionLabelComesAndGoesWithTheStyle)
 {
     QWidget window;

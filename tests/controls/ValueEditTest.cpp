@@ -320,6 +320,15 @@ TEST_F(ValueEditEcu, ArrowsFollowTheChainAndSkipAHiddenControl)
     EXPECT_TRUE(edit->hasFocus());
 }
 
+TEST_F(ValueEditEcu, ADisabledChainControlIsPassedOver)
+{
+    auto* disabled = PlainEdit(10, 200);
+    disabled->setEnabled(false);
+    edit->SetNextControl(disabled);
+    Press(Qt::Key_Down);
+    EXPECT_TRUE(after->hasFocus()) << "the next in tab order that can take the focus";
+}
+
 TEST_F(ValueEditEcu, AChainControlThatGoesFallsBackToTheTabOrder)
 {
     auto* chained = PlainEdit(10, 300);
