@@ -180,4 +180,20 @@ TEST_F(VectorLabel, ShowsTheCodesUpToTheFirstZero)
     EXPECT_EQ(label.text(), "ABCCD");
 }
 
+TEST_F(VectorLabel, AFailedReadLeavesNoTextFromWhatWasHeld)
+{
+    SetEnv("SERQOR_SIM_FAULTS", "read#1");
+    ASSERT_TRUE(CreateConnected());
+    TQorVector text(nullptr, 1, -1, -1);
+    text.SetArrayDimension(5);
+    const double held[] = {65, 66, 67, 68, 69};
+    ASSERT_TRUE(text.SetData(held));
+    text.SetConnection(&table->QorConnection());
+    TQorLabel label(&window);
+    label.SetNumber(&text);
+    text.InvalidateData();
+    text.NotifyData(WM_DATACHANGED, 0, 0);
+    EXPECT_EQ(label.text(), "") << "every element read failed";
+}
+
 } // namespace
