@@ -1,11 +1,39 @@
 #include "app/TDialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
+
+// Gives the keyboard back to the window a modal one was opened from once the
+// modal one is gone: without a window manager nobody else does, and the
+// keys would go nowhere until a click.
+class TFocusReturn {
+public:
+    explicit TFocusReturn(QWidget* parent)
+        : window_(QApplication::activeWindow() ? QApplication::activeWindow() : parent ? parent->window() : nullptr),
+          focus_(QApplication::focusWidget())
+    {
+    }
+    TFocusReturn(const TFocusReturn&) = delete;
+    TFocusReturn& operator=(const TFocusReturn&) = delete;
+    ~TFocusReturn()
+    {
+        if (!window_ || !window_->isVisible())
+            return;
+        window_->activateWindow();
+        if (focus_ && focus_->window() == window_ && focus_->isVisible())
+            focus_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
 
 QMessageBox::Icon BoxIcon(TMessageIcon icon)
 {
@@ -24,6 +52,7 @@ QMessageBox::Icon BoxIcon(TMessageIcon icon)
 
 QString RunFileDialog(QWidget* parent, const TFileDialogSetup& setup, QFileDialog::AcceptMode mode)
 {
+    const TFocusReturn focusReturn(parent);
     QFileDialog dialog(parent, QString(), QDir(setup.startFolder).absolutePath(), setup.filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -37,6 +66,7 @@ QString RunFileDialog(QWidget* parent, const TFileDialogSetup& setup, QFileDialo
 
 void TQtDialogs::ShowMessage(QWidget* parent, const QString& text, const QString& caption, TMessageIcon icon)
 {
+    const TFocusReturn focusReturn(parent);
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, parent);
     box.exec();
 }
@@ -53,6 +83,7 @@ QString TQtDialogs::OpenFileName(QWidget* parent, const TFileDialogSetup& setup)
 
 bool TQtDialogs::Confirm(QWidget* parent, const QString& text, const QString& caption)
 {
+    const TFocusReturn focusReturn(parent);
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -60,5 +91,6 @@ bool TQtDialogs::Confirm(QWidget* parent, const QString& text, const QString& ca
 
 int TQtDialogs::Exec(QDialog& dialog)
 {
+    const TFocusReturn focusReturn(dialog.parentWidget());
     return dialog.exec();
 }

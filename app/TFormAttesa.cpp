@@ -56,9 +56,20 @@ TAnimation& TFormAttesa::Animate() const
 void TFormAttesa::SetProgress(int percent, bool absolute)
 {
     TProgressFill& bar = *ui_->LMDProgressFill;
+    const int before = bar.Value();
     bar.SetValue(absolute ? percent : bar.Value() + percent);
     ui_->LabelCompleted->setText(CompletedText());
-    ui_->LabelCompleted->repaint();
+    if (bar.Value() != before)
+        PaintNow();
+}
+
+void TFormAttesa::PaintNow()
+{
+    if (!isVisible())
+        return;
+    repaint();
+    // The window system's expose and paint events, never the user's keys or clicks.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 int TFormAttesa::Progress() const

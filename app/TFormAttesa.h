@@ -32,6 +32,8 @@ public:
     void SetProgress(int percent, bool absolute);
     int Progress() const;
     QString CompletedText() const;
+    // Paints the window at once: the operation it shows holds the event loop.
+    void PaintNow();
 
     void SetProgress(int percent) override { SetProgress(percent, true); }
     bool Visible() const override { return isVisible(); }

@@ -8,6 +8,7 @@
 #include "controls/FocusChain.h"
 #include "controls/Scaling.h"
 #include "controls/TChildLabel.h"
+#include "controls/TFocusRing.h"
 #include "controls/TQorCheckBox.h"
 #include "controls/TQorComboBox.h"
 #include "controls/TQorLabel.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
@@ -54,6 +56,7 @@ constexpr int StatusPanel0Width = 500;
 constexpr int FirstPageSpacing = 550;
 constexpr int OtherPageSpacing = 500;
 constexpr int LampSize = 40;
+constexpr int FocusRingThickness = 3;
 // The limit hint stands this far right of its edit.
 constexpr int HintGap = 15;
 const QColor Navy{0, 0, 0x80};
@@ -157,6 +160,7 @@ TFormConfig::TFormConfig(QWidget* parent, TSerialDataModule& table, IDialogs& di
     table_.ResetAllDefaults();
     CreatePopupMenu();
     CreateShortcuts();
+    new TFocusRing(*this, DarkBlue, ScaledLength(FocusRingThickness));
     table_.SetConfigWindow(this);
     registration_.emplace("TFormConfig", this);
 }
@@ -261,7 +265,9 @@ QWidget* TFormConfig::CreatePage2()
         edit->EditLabel()->SetLabelSpacing(OtherPageSpacing);
         edit->hide();
     }
-    MakeRing({posAff, tpsAff, giriCutOff, posCutOff, posDef});
+    const auto box = [page](const char* name) { return page->findChild<TQorCheckBox*>(QString::fromLatin1(name)); };
+    MakeRing({box("QorCheckBoxAff"), posAff, tpsAff, box("QorCheckBoxCutOff"), giriCutOff, posCutOff,
+              box("QorCheckBoxDef"), posDef});
     return page;
 }
 
@@ -293,6 +299,8 @@ QWidget* TFormConfig::CreatePage3()
     buttonReset_->setObjectName(QStringLiteral("ButtonReset"));
     buttonReset_->setGeometry(30, 240, 220, 34);
     buttonReset_->setEnabled(false);
+    // Enter is never a way to the erase question.
+    buttonReset_->setAutoDefault(false);
     connect(buttonReset_, &QPushButton::clicked, this, &TFormConfig::ButtonResetClick);
 
     // The erase and reprogramming commands, bound but never shown.
@@ -310,7 +318,7 @@ QWidget* TFormConfig::CreatePage3()
     }
     for (TValueEditEx* edit : {maxPos, minPos, threshold, hysteresis})
         edit->EditLabel()->SetLabelSpacing(OtherPageSpacing);
-    MakeRing({maxPos, minPos, threshold, hysteresis});
+    MakeRing({maxPos, minPos, overSpeed, threshold, eco, hysteresis, buttonReset_});
     return page;
 }
 
@@ -346,18 +354,45 @@ TQorCheckBox* TFormConfig::AddCheckBox(QWidget* page, const char* name, const ch
 
 void TFormConfig::MakeRing(const std::vector<QWidget*>& ring)
 {
-    const std::size_t count = ring.size();
+    // Enter after a commit goes on to the next field; a button, disabled at times, is none.
+    std::vector<QWidget*> fields;
+    std::copy_if(ring.begin(), ring.end(), std::back_inserter(fields),
+                 [](QWidget* member) { return !qobject_cast<QPushButton*>(member); });
+    const std::size_t count = fields.size();
     for (std::size_t i = 0; i < count; ++i) {
-        QWidget* next = ring[(i + 1) % count];
-        QWidget* prev = ring[(i + count - 1) % count];
-        if (auto* combo = qobject_cast<TQorComboBox*>(ring[i])) {
+        QWidget* next = fields[(i + 1) % count];
+        QWidget* prev = fields[(i + count - 1) % count];
+        if (auto* combo = qobject_cast<TQorComboBox*>(fields[i])) {
             combo->SetNextControl(next);
             combo->SetPrevControl(prev);
-        } else if (auto* edit = qobject_cast<TValueEditEx*>(ring[i])) {
+        } else if (auto* edit = qobject_cast<TValueEditEx*>(fields[i])) {
             edit->SetNextControl(next);
             edit->SetPrevControl(prev);
         }
     }
+    for (QWidget* member : ring) {
+        ringMembers_[member] = ring;
+        member->installEventFilter(this);
+    }
+}
+
+bool TFormConfig::RingArrowKey(QWidget& member, const QKeyEvent& key)
+{
+    if ((key.key() != Qt::Key_Down && key.key() != Qt::Key_Up) || key.modifiers() != Qt::NoModifier)
+        return false;
+    const std::vector<QWidget*>& ring = ringMembers_.at(&member);
+    const auto count = static_cast<std::ptrdiff_t>(ring.size());
+    const std::ptrdiff_t step = key.key() == Qt::Key_Down ? 1 : count - 1;
+    const std::ptrdiff_t at = std::find(ring.begin(), ring.end(), &member) - ring.begin();
+    // Hidden fields and a disabled button are passed over; the arrows never leave the ring.
+    for (std::ptrdiff_t i = (at + step) % count; i != at; i = (i + step) % count) {
+        if (CanTakeFocus(ring[static_cast<std::size_t>(i)])) {
+            ring[static_cast<std::size_t>(i)]->setFocus(key.key() == Qt::Key_Down ? Qt::TabFocusReason
+                                                                                  : Qt::BacktabFocusReason);
+            break;
+        }
+    }
+    return true;
 }
 
 void TFormConfig::CreateLivePanel()
@@ -468,8 +503,13 @@ void TFormConfig::CreatePopupMenu()
     popupMenu_->setObjectName(QStringLiteral("PopupMenuConfig"));
     auto* main = qobject_cast<TFormMain*>(parentWidget());
     if (main) {
-        popupMenu_->addAction(main->findChild<QAction*>(QStringLiteral("ActionConnect")));
-        popupMenu_->addAction(main->findChild<QAction*>(QStringLiteral("ActionDisconnect")));
+        for (const char* name : {"ActionConnect", "ActionDisconnect"}) {
+            QAction* action = main->findChild<QAction*>(QString::fromLatin1(name));
+            popupMenu_->addAction(action);
+            // Its keys work here as they do in the main window.
+            addAction(action);
+        }
+        AddMenuKeys(*main);
     }
     popupMenu_->addSeparator()->setObjectName(QStringLiteral("N1"));
     TTranslator& translator = table_.Translator();
@@ -507,10 +547,14 @@ void TFormConfig::CreateShortcuts()
         if (chartSource_)
             chartSource_().ToggleRecording();
     });
-    // The pop-up menu from the keyboard, beside the control at work.
+    AddMenuKeys(*this);
+}
+
+void TFormConfig::AddMenuKeys(QWidget& window)
+{
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] {
-            const QWidget* at = focusWidget() ? focusWidget() : pageControl_;
+        connect(new QShortcut(keys, &window), &QShortcut::activated, popupMenu_, [this, &window] {
+            const QWidget* at = window.focusWidget() ? window.focusWidget() : &window;
             popupMenu_->popup(at->mapToGlobal(at->rect().center()));
         });
 }
@@ -562,6 +606,16 @@ void TFormConfig::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+void TFormConfig::keyPressEvent(QKeyEvent* event)
+{
+    // Escape puts a field's stored value back; it never closes the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TFormConfig::hideEvent(QHideEvent* event)
 {
     labelLimite_->hide();
@@ -570,11 +624,24 @@ void TFormConfig::hideEvent(QHideEvent* event)
 
 bool TFormConfig::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window's commands win over a field's own use of their keys (copy, delete).
+    if (event->type() == QEvent::ShortcutOverride && ringMembers_.contains(watched)) {
+        const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* command : actions())
+            if (command->shortcut() == keys)
+                return true;
+    }
+    // The window sees the arrows before its controls: they walk the page's ring.
+    if (event->type() == QEvent::KeyPress && ringMembers_.contains(watched)
+        && RingArrowKey(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event)))
+        return true;
     // QorValEditNGiriCambioEnter and QorValEditNGiriCambioExit of the value edits.
-    if (event->type() == QEvent::FocusIn)
-        ShowLimitHint(*static_cast<TValueEditEx*>(watched));
-    else if (event->type() == QEvent::FocusOut)
-        labelLimite_->hide();
+    if (std::find(hintedEdits_.begin(), hintedEdits_.end(), watched) != hintedEdits_.end()) {
+        if (event->type() == QEvent::FocusIn)
+            ShowLimitHint(*static_cast<TValueEditEx*>(watched));
+        else if (event->type() == QEvent::FocusOut)
+            labelLimite_->hide();
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -657,6 +724,9 @@ void TFormConfig::WMLinkState(LPARAM state)
         statusPanel1_->clear();
         buttonReset_->setEnabled(false);
         table_.ClearLiveValues();
+        // No band is known without the ECU.
+        for (const auto& [name, lamp] : lamps_)
+            lamp->SetFill(0);
     } else if (state == 1) {
         if (isVisible())
             refresher.SetEnabled(true);

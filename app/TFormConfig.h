@@ -61,6 +61,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -72,6 +73,8 @@ private:
     void CreateStatusBar();
     void CreatePopupMenu();
     void CreateShortcuts();
+    // Shift+F10 and the Menu key open the pop-up menu beside the control at work in `window`.
+    void AddMenuKeys(QWidget& window);
     void FitToScreen();
     TQorComboBox* AddCombo(QWidget* page, const char* name, const char* row, int left, int top, int width);
     TValueEditEx* AddEdit(QWidget* page, const char* name, const char* row, int left, int top);
@@ -79,6 +82,8 @@ private:
     TQorLabel* AddLiveLabel(const char* name, const char* row, const char* format, int left, int top, int width,
                             int spacing);
     void MakeRing(const std::vector<QWidget*>& ring);
+    // Up or Down on a member of a ring; false for any other key.
+    bool RingArrowKey(QWidget& member, const QKeyEvent& key);
     void ChangePage(int step);
     void ShowLimitHint(TValueEditEx& edit);
     void ButtonResetClick();
@@ -100,6 +105,9 @@ private:
     QPushButton* buttonReset_ = nullptr;
     // The value edits that show the limit hint while they have the focus.
     std::vector<TValueEditEx*> hintedEdits_;
+    // Every control of a page's focus ring, with its ring: the arrows move
+    // from it to the next member that can take the focus.
+    std::map<QObject*, std::vector<QWidget*>> ringMembers_;
     // The band lamps by name: the rules light them at every live packet.
     std::map<std::string, TLamp*, std::less<>> lamps_;
     std::optional<HostWindows::TRegistration> registration_;

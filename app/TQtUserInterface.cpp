@@ -44,6 +44,7 @@ IProgressWindow* TQtUserInterface::CreateProgressWindow(const std::string& capti
                                                         int animation)
 {
     delete progress_.data();
+    progressOpener_ = QApplication::activeWindow();
     progress_ = new TFormAttesa(mainWindow_.data(), text_(TextCompleted));
     progress_->SetCaption(QString::fromStdString(caption));
     progress_->SetLabel(QString::fromStdString(label));
@@ -54,17 +55,18 @@ IProgressWindow* TQtUserInterface::CreateProgressWindow(const std::string& capti
     // The keyboard stays with the window that started the operation.
     progress_->setAttribute(Qt::WA_ShowWithoutActivating);
     progress_->show();
-    progress_->repaint();
+    progress_->PaintNow();
     return progress_.data();
 }
 
 void TQtUserInterface::DestroyProgressWindow()
 {
     delete progress_.data();
-    // The keyboard goes back to the program, even where no window manager
-    // hands it on.
-    if (!QApplication::activeWindow() && mainWindow_ && mainWindow_->isVisible())
-        mainWindow_->activateWindow();
+    // The keyboard goes back to the window at work, even where no window
+    // manager hands it on.
+    QWidget* opener = progressOpener_ && progressOpener_->isVisible() ? progressOpener_.data() : mainWindow_.data();
+    if (!QApplication::activeWindow() && opener && opener->isVisible())
+        opener->activateWindow();
 }
 
 IProgressWindow* TQtUserInterface::FormAttesa()

@@ -38,5 +38,7 @@ private:
     QPointer<QWidget> mainWindow_;
     // Also a child of the main window, so it may go with it.
     QPointer<TFormAttesa> progress_;
+    // The window at work when the progress window came, that gets the keyboard back.
+    QPointer<QWidget> progressOpener_;
     int busyDepth_ = 0;
 };

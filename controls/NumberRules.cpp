@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <utility>
 
 bool TNumberRules::SetLimit(int index, double value)
 {
@@ -74,4 +75,38 @@ bool AcceptsNumberCharacter(const QLineEdit& edit, QChar c, bool decimals, bool 
 bool ParseNumberText(const QString& text, double& value)
 {
     return ParseIniFloat(text.toStdString(), value);
+}
+
+bool IsNumberText(const QString& text, TNumberForm form, bool complete)
+{
+    const QChar separator = QLatin1Char(DecimalSeparator());
+    int at = 0;
+    if (form.negatives && text.startsWith(QLatin1Char('-')))
+        ++at;
+    bool separated = false;
+    bool digits = false;
+    for (; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digits = true;
+        } else if (c == separator && form.decimals && !separated) {
+            separated = true;
+        } else {
+            return false;
+        }
+    }
+    return digits || !complete;
+}
+
+TNumberValidator::TNumberValidator(QObject* parent, std::function<std::optional<TNumberForm>()> form)
+    : QValidator(parent), form_(std::move(form))
+{
+}
+
+QValidator::State TNumberValidator::validate(QString& text, int&) const
+{
+    const std::optional<TNumberForm> form = form_();
+    if (!form || IsNumberText(text, *form, true))
+        return Acceptable;
+    return IsNumberText(text, *form, false) ? Intermediate : Invalid;
 }

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <QString>
+#include <QValidator>
+
+#include <functional>
+#include <optional>
 
 class QLineEdit;
 
@@ -44,3 +48,24 @@ private:
 bool AcceptsNumberCharacter(const QLineEdit& edit, QChar c, bool decimals, bool negatives);
 // The text as a number with the locale's separator.
 bool ParseNumberText(const QString& text, double& value);
+
+// What a number may hold besides digits.
+struct TNumberForm {
+    bool decimals = true;
+    bool negatives = true;
+};
+
+// Digits with at most one separator when `decimals` and one leading "-"
+// when `negatives`; `complete` asks for at least one digit.
+bool IsNumberText(const QString& text, TNumberForm form, bool complete);
+
+// Holds a field to the characters of its number whichever way text comes in:
+// typed with any modifier, pasted, dropped. No form: no number to hold to.
+class TNumberValidator final : public QValidator {
+public:
+    TNumberValidator(QObject* parent, std::function<std::optional<TNumberForm>()> form);
+    State validate(QString& text, int& pos) const override;
+
+private:
+    std::function<std::optional<TNumberForm>()> form_;
+};

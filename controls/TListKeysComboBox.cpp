@@ -51,10 +51,34 @@ void TListKeysComboBox::keyPressEvent(QKeyEvent* event)
         break;
     default: break;
     }
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && !event->text().isEmpty() && event->text()[0].isPrint()) {
+        ChooseByPrefix(event->text());
+        event->accept();
+        return;
+    }
     QComboBox::keyPressEvent(event);
     // A typed character never reaches the window.
     if (!event->text().isEmpty() && event->text()[0].isPrint())
         event->accept();
+}
+
+void TListKeysComboBox::ChooseByPrefix(const QString& typed)
+{
+    if (!sinceTyped_.isValid() || sinceTyped_.elapsed() > QApplication::keyboardInputInterval())
+        prefix_.clear();
+    sinceTyped_.start();
+    prefix_ += typed;
+    int found = findText(prefix_, Qt::MatchStartsWith);
+    if (found < 0) {
+        prefix_ = typed;
+        found = findText(prefix_, Qt::MatchStartsWith);
+    }
+    // The item already chosen is not chosen again: nothing to write.
+    if (found < 0 || found == currentIndex())
+        return;
+    setCurrentIndex(found);
+    emit activated(found);
 }
 
 bool TListKeysComboBox::ListKey(QKeyEvent* event)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QElapsedTimer>
 
 class TListKeysComboBox : public QComboBox {
     Q_OBJECT
@@ -27,6 +28,11 @@ protected:
 
 private:
     bool ListKey(QKeyEvent* event);
+    // Chooses the first item that starts with the letters typed in quick
+    // succession, or else with this one letter alone.
+    void ChooseByPrefix(const QString& typed);
 
     int entryIndex_ = -1;
+    QString prefix_;
+    QElapsedTimer sinceTyped_;
 };

@@ -1,6 +1,7 @@
 #include "controls/TValueEditEx.h"
 
 #include "controls/FocusChain.h"
+#include "controls/NumberRules.h"
 #include "controls/TChildLabel.h"
 #include "controls/TResizer.h"
 #include "controls/ValueText.h"
@@ -33,6 +34,11 @@ TValueEditEx::TValueEditEx(QWidget* parent)
     : QLineEdit(QStringLiteral("0"), parent), label_(new TChildLabel(this)), resizer_(new TResizer(this))
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setValidator(new TNumberValidator(this, [this]() -> std::optional<TNumberForm> {
+        if (!Value())
+            return std::nullopt;
+        return NumberForm();
+    }));
     resize(DefaultWidth, height());
     UpdateHeight();
 }
@@ -91,7 +97,7 @@ bool TValueEditEx::AcquireValue()
     if (!number)
         return false;
     double value = 0;
-    if (!ParseIniFloat(text().toStdString(), value)) {
+    if (!IsNumberText(text(), NumberForm(), true) || !ParseIniFloat(text().toStdString(), value)) {
         double stored = 0;
         number->GetData(&stored);
         setText(ValueText(stored));
@@ -126,6 +132,16 @@ void TValueEditEx::FocusPrevControl()
     MoveFocus(this, prev_, false);
 }
 
+TNumberForm TValueEditEx::NumberForm() const
+{
+    TQorNumber* number = Value();
+    if (!number)
+        return {};
+    const double precision = number->Precision();
+    return {precision == 0 || FormatIniFloat(precision).find(DecimalSeparator()) != std::string::npos,
+            number->ValueMin() < 0 || (number->ValueMin() == 0 && number->ValueMax() == 0)};
+}
+
 bool TValueEditEx::AcceptsCharacter(QChar c) const
 {
     if (c.isDigit())
@@ -133,20 +149,14 @@ bool TValueEditEx::AcceptsCharacter(QChar c) const
     const QChar separator = QLatin1Char(DecimalSeparator());
     const QChar minus = QLatin1Char('-');
     const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
-    TQorNumber* number = Value();
-    if (!number)
+    if (!Value())
         return c == separator || (c == minus && caret == 0);
+    const TNumberForm form = NumberForm();
     const QString selected = selectedText();
-    if (c == separator) {
-        const double precision = number->Precision();
-        const bool decimals =
-            precision == 0 || FormatIniFloat(precision).find(DecimalSeparator()) != std::string::npos;
-        return decimals && !HoldsOutsideSelection(text(), selected, separator);
-    }
-    if (c == minus) {
-        const bool negatives = number->ValueMin() < 0 || (number->ValueMin() == 0 && number->ValueMax() == 0);
-        return caret == 0 && negatives && !HoldsOutsideSelection(text(), selected, minus);
-    }
+    if (c == separator)
+        return form.decimals && !HoldsOutsideSelection(text(), selected, separator);
+    if (c == minus)
+        return caret == 0 && form.negatives && !HoldsOutsideSelection(text(), selected, minus);
     return false;
 }
 
@@ -156,8 +166,8 @@ void TValueEditEx::Commit()
         FocusNextControl();
         return;
     }
+    // The failed commit has shown what the parameter holds: no second read.
     Beep();
-    ShowStoredValue();
     selectAll();
 }
 
@@ -212,6 +222,14 @@ void TValueEditEx::focusOutEvent(QFocusEvent* event)
             AcquireValue();
     }
     QLineEdit::focusOutEvent(event);
+}
+
+void TValueEditEx::hideEvent(QHideEvent* event)
+{
+    // Typing never committed goes with the window that closes over it.
+    if (validation_ && isModified() && Value())
+        ShowStoredValue();
+    QLineEdit::hideEvent(event);
 }
 
 void TValueEditEx::changeEvent(QEvent* event)

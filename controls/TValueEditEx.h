@@ -3,6 +3,7 @@
 // moves the focus along its own chain.
 #pragma once
 
+#include "controls/NumberRules.h"
 #include "controls/TChildLabel.h"
 #include "controls/TParameterObserver.h"
 #include "controls/TResizer.h"
@@ -51,9 +52,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // Decimals and negatives as the parameter allows; both without one.
+    TNumberForm NumberForm() const;
     bool AcceptsCharacter(QChar c) const;
     void Commit();
     void ShowStoredValue();

@@ -1,7 +1,11 @@
 #include "tests/app/ConfigFixture.h"
 
+#include "app/Colors.h"
+#include "app/TDialogs.h"
 #include "app/TLamp.h"
+#include "app/TProgressFill.h"
 #include "controls/TChildLabel.h"
+#include "controls/TFocusRing.h"
 #include "controls/TQorCheckBox.h"
 #include "controls/TQorComboBox.h"
 #include "controls/TQorLabel.h"
@@ -14,14 +18,20 @@
 #include "platform/Screen.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -606,5 +616,242 @@ TEST_F(ConfigWindowTest, UnchangedLiveValueIsNotRepainted)
     EXPECT_EQ(labelPaints.paints, 0) << "ten passes of the same value";
     EXPECT_EQ(lampPaints.paints, 0);
 }
+
+// ---- Keys and focus ----
+
+TEST_F(ConfigWindowTest, EscapePutsTheStoredValueBackAndNeverClosesTheWindow)
+{
+    Start();
+    Connect();
+    ASSERT_TRUE(Row("MASSIMA_APERTURA_ATTUATORE").SetData(240));
+    Show();
+    auto* maxPos = Find<TValueEditEx>("QorValEditMaxPos");
+    FocusOn(maxPos);
+    Type("55");
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(Config().isVisible());
+    EXPECT_EQ(maxPos->text(), "240");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(EcuByte(Row("MASSIMA_APERTURA_ATTUATORE").Address()), 240);
+
+    auto* ignition = Find<TQorComboBox>("QorComboTipoAcc");
+    FocusOn(ignition);
+    const int item = ignition->currentIndex();
+    const std::vector<int> before = EcuBytes();
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(Config().isVisible()) << "Escape on a closed list does nothing";
+    EXPECT_TRUE(ignition->hasFocus());
+    EXPECT_EQ(ignition->currentIndex(), item);
+    EXPECT_EQ(EcuBytes(), before);
+}
+
+TEST_F(ConfigWindowTest, EnterOnACheckBoxNeitherAsksToEraseNorWrites)
+{
+    Start();
+    Connect();
+    Show();
+    EXPECT_FALSE(Find<QPushButton>("ButtonReset")->isDefault());
+    for (const char* name : {"QorCheckBoxFuoriGiri", "QorCheckBoxGuidaEco", "QorCheckBoxAff"}) {
+        SCOPED_TRACE(name);
+        auto* box = Find<TQorCheckBox>(name);
+        FocusOn(box);
+        const bool checked = box->isChecked();
+        const std::vector<int> before = EcuBytes();
+        Key(Qt::Key_Return);
+        EXPECT_TRUE(dialogs.questions.empty());
+        EXPECT_EQ(EcuBytes(), before);
+        EXPECT_EQ(box->isChecked(), checked);
+        EXPECT_TRUE(Config().isVisible());
+        EXPECT_TRUE(box->hasFocus());
+    }
+}
+
+TEST_F(ConfigWindowTest, DownWalksPageThreeThroughItsCheckBoxesAndTheEraseButton)
+{
+    Start();
+    Connect();
+    ASSERT_TRUE(Row("GiriFuoriGiri").SetData(6000));
+    Show();
+    ASSERT_TRUE(Shown("QORValueEditExFuoriGiri"));
+    FocusOn(Find("QorValEditMaxPos"));
+    const char* ring[] = {"QorValEditMaxPos",        "QorValEditMinPos",    "QorCheckBoxFuoriGiri",
+                          "QORValueEditExFuoriGiri", "QorCheckBoxGuidaEco", "QorValEditIstMinTPS",
+                          "ButtonReset"};
+    for (const char* name : ring) {
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), name);
+        Key(Qt::Key_Down);
+    }
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "QorValEditMaxPos") << "Down wraps to the first";
+    Key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "ButtonReset");
+    Key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "QorValEditIstMinTPS");
+}
+
+TEST_F(ConfigWindowTest, CtrlCConnectsAndCtrlDDisconnectsFromTheWindowAlsoInAField)
+{
+    Start();
+    Show();
+    FocusOn(Find("QorValEditNGiriCambio"));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([this] { return Table().LinkUp(); }));
+    EXPECT_TRUE(Config().isVisible());
+    EXPECT_TRUE(Find("ButtonReset")->isEnabled());
+    EXPECT_TRUE(WaitFor([this] { return Config().isActiveWindow(); })) << "the keyboard is back after the connect";
+    Key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([this] { return !Table().LinkUp(); }));
+    EXPECT_FALSE(Find("ButtonReset")->isEnabled());
+}
+
+TEST_F(ConfigWindowTest, ShiftF10AndTheMenuKeyOpenThePopupMenuInTheMainWindow)
+{
+    Start();
+    QMenu& menu = Config().PopupMenuConfig();
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        Press(key, modifiers);
+        ASSERT_TRUE(WaitFor([&menu] { return menu.isVisible(); })) << key;
+        menu.close();
+        ASSERT_TRUE(WaitFor([&menu] { return !menu.isVisible(); }));
+        QApplication::setActiveWindow(&Main());
+    }
+}
+
+TEST_F(ConfigWindowTest, TheFieldAtWorkIsRingedFromTheMomentTheWindowOpens)
+{
+    Start();
+    Show();
+    auto* ring = Find<TFocusRing>("FocusRing");
+    ASSERT_NE(ring, nullptr);
+    QWidget* first = Find("QorComboTipoAcc");
+    ASSERT_TRUE(WaitFor([ring] { return ring->isVisible(); }));
+    EXPECT_EQ(ring->Target(), first);
+    EXPECT_GE(ring->Thickness(), 3);
+    const int t = ring->Thickness();
+    EXPECT_EQ(ring->parentWidget(), first->parentWidget());
+    EXPECT_EQ(ring->geometry(), first->geometry().adjusted(-t, -t, t, t));
+    const QImage shot = Config().grab().toImage();
+    for (const QPoint at : {QPoint(0, ring->height() / 2), QPoint(ring->width() / 2, t - 1),
+                            QPoint(ring->width() - 1, ring->height() / 2)})
+        EXPECT_EQ(QColor(shot.pixel(ring->mapTo(&Config(), at))), DarkBlue) << at.x() << "," << at.y();
+    Key(Qt::Key_Down);
+    EXPECT_EQ(ring->Target(), Find("QorComboTipoSegnaleGiri"));
+    EXPECT_EQ(ring->geometry(), ring->Target()->geometry().adjusted(-t, -t, t, t));
+}
+
+TEST_F(ConfigWindowTest, TypingNeverCommittedIsGoneWhenTheWindowOpensAgain)
+{
+    Start();
+    Connect();
+    ASSERT_TRUE(Row("MASSIMA_APERTURA_ATTUATORE").SetData(240));
+    Show();
+    auto* maxPos = Find<TValueEditEx>("QorValEditMaxPos");
+    FocusOn(maxPos);
+    Type("55");
+    Key(Qt::Key_Q, Qt::AltModifier);
+    ASSERT_FALSE(Config().isVisible());
+    Show();
+    EXPECT_EQ(maxPos->text(), "240");
+    FocusOn(maxPos);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(EcuByte(Row("MASSIMA_APERTURA_ATTUATORE").Address()), 240);
+}
+
+TEST_F(ConfigWindowTest, LosingTheLinkDarkensTheLampsWithTheValues)
+{
+    SetEnv("SERQOR_SIM_TIME_MS", "5000");
+    Start();
+    Connect();
+    Show();
+    Table().DataRefresher().SetEnabled(true);
+    const QList<TLamp*> lamps = Config().findChildren<TLamp*>();
+    ASSERT_EQ(lamps.size(), 7u);
+    const auto lit = [&lamps] {
+        return std::count_if(lamps.begin(), lamps.end(), [](const TLamp* lamp) { return lamp->Fill() != 0; });
+    };
+    ASSERT_TRUE(WaitFor([&lit] { return lit() == 2; })) << "one lamp of each row";
+    Main().findChild<QAction*>("ActionDisconnect")->trigger();
+    ASSERT_TRUE(WaitFor([this] { return !Find("ButtonReset")->isEnabled(); }));
+    EXPECT_EQ(lit(), 0);
+    EXPECT_EQ(Table().LiveValue("VALORE_LAMBDA")->Value(), 0);
+}
+
+// The value of the progress bar at each paint it receives.
+class BarPaints : public QObject {
+public:
+    std::vector<int> values;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QStringLiteral("LMDProgressFill"))
+            values.push_back(static_cast<TProgressFill*>(watched)->Value());
+        return false;
+    }
+};
+
+TEST_F(ConfigWindowTest, TheProgressBarPaintsAndMovesWhileF3Loads)
+{
+    Start();
+    Connect();
+    dialogs.saveAnswer = QString::fromStdString((dir / "job.omx").string());
+    Press(Qt::Key_F2);
+    ASSERT_TRUE(std::filesystem::exists(dir / "job.omx"));
+    dialogs.openAnswer = dialogs.saveAnswer;
+    BarPaints paints;
+    qApp->installEventFilter(&paints);
+    Press(Qt::Key_F3);
+    qApp->removeEventFilter(&paints);
+    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_GE(paints.values.size(), 10u) << "painted while the load held the event loop";
+    EXPECT_EQ(paints.values.front(), 0);
+    EXPECT_GE(*std::max_element(paints.values.begin(), paints.values.end()), 90) << "the bar moved with the rows";
+}
+
+// A modal window that closes itself once shown, as a technician's Enter would.
+struct ModalCase {
+    const char* name;
+    std::function<void(IDialogs&, QWidget&)> open;
+};
+
+void PrintTo(const ModalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ModalWindows : public testing::TestWithParam<ModalCase> {};
+
+TEST_P(ModalWindows, GiveTheKeyboardBackToTheWindowThatOpenedThem)
+{
+    QWidget opener;
+    opener.resize(300, 200);
+    new QLineEdit(&opener);
+    auto* field = new QLineEdit(&opener);
+    field->move(0, 50);
+    opener.show();
+    QApplication::setActiveWindow(&opener);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+    field->setFocus();
+    TQtDialogs dialogs;
+    QTimer::singleShot(0, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    GetParam().open(dialogs, opener);
+    EXPECT_TRUE(QTest::qWaitFor([&opener] { return QApplication::activeWindow() == &opener; }));
+    EXPECT_TRUE(field->hasFocus());
+}
+
+const ModalCase ModalCases[] = {
+    {"MessageBox",
+     [](IDialogs& dialogs, QWidget& opener) { dialogs.ShowMessage(&opener, "text", "caption", TMessageIcon::Error); }},
+    {"Question", [](IDialogs& dialogs, QWidget& opener) { dialogs.Confirm(&opener, "text", "caption"); }},
+    {"Window",
+     [](IDialogs& dialogs, QWidget& opener) {
+         QDialog window(&opener);
+         dialogs.Exec(window);
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Kinds, ModalWindows, testing::ValuesIn(ModalCases),
+                         [](const testing::TestParamInfo<ModalCase>& c) { return std::string(c.param.name); });
 
 } // namespace

@@ -141,6 +141,43 @@ TEST_F(CheckBoxEcu, MinorOfWritesItsOffValueBeyondTheLimitsAndPutsTheLimitsBack)
     EXPECT_FALSE(overRev.DisableLimits());
 }
 
+TEST_F(CheckBoxEcu, AClickLeavesLimitsThatWereOffStillOff)
+{
+    ASSERT_TRUE(SetEcuByte(IgnitionByte, (EcuByte(IgnitionByte) & ~7) | 4));
+    ASSERT_TRUE(Number("TIPO_ACCENSIONE").Load());
+    ASSERT_TRUE(SetEcuByte(OverRevByte, 15));
+    Bind("GiriFuoriGiri");
+    TQorNumber& overRev = Number("GiriFuoriGiri");
+    overRev.SetDisableLimits(true);
+    box->SetCheckCondition(ccMinorOf);
+    box->SetCheckedValue(6000);
+    box->SetUncheckedValue(12000);
+    box->SetConditionValue(9000);
+    ASSERT_TRUE(box->isChecked());
+    Click();
+    EXPECT_EQ(EcuByte(OverRevByte), 10);
+    EXPECT_TRUE(overRev.DisableLimits());
+}
+
+TEST_F(CheckBoxEcu, AMaskedClickWritesOnlyTheBitsUnderItsMask)
+{
+    ASSERT_TRUE(SetEcuByte(FlagsByte, 0x71));
+    Bind("FLAG_GONFIGURAZIONE");
+    box->SetCheckCondition(ccMaskedBit);
+    box->SetCheckedValue(0x04);
+    // Bit 7 lies outside the two-bit field: it never reaches the ECU.
+    box->SetUncheckedValue(0x88);
+    box->SetConditionValue(0x0C);
+    ASSERT_FALSE(box->isChecked());
+    Click();
+    EXPECT_EQ(EcuByte(FlagsByte), 0x75);
+    EXPECT_TRUE(box->isChecked());
+    box->setFocus();
+    Press(Qt::Key_Space);
+    EXPECT_EQ(EcuByte(FlagsByte), 0x79);
+    EXPECT_FALSE(box->isChecked());
+}
+
 TEST_F(CheckBoxEcu, ANotificationSetsTheBoxAndNeverWrites)
 {
     ASSERT_TRUE(SetEcuByte(FlagsByte, 0));

@@ -188,6 +188,23 @@ TEST_F(ComboEcu, ANotificationSelectsWithoutWritingBack)
     EXPECT_EQ(writes, 0);
 }
 
+TEST_F(ComboEcu, FreshDataFromTheRefresherBecomesTheItemEscapeReturnsTo)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(1));
+    TQorNumber& number = Number("TIPO_SONDA_LAMBDA");
+    int raw = (6 << 5) | OtherBits;
+    number.NotifyData(WM_DATAAVAILABLE, reinterpret_cast<WPARAM>(&raw), 0);
+    EXPECT_EQ(combo->currentIndex(), 6) << "shown without asking the ECU, which holds item 1";
+    EXPECT_TRUE(number.DataValid());
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(combo->ListOpen());
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(combo->currentIndex(), 6);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(EcuItem(), 1);
+}
+
 TEST_F(ComboEcu, NewItemTextsKeepTheParametersItemAndWriteNothing)
 {
     ASSERT_NO_FATAL_FAILURE(Start(5));
@@ -199,12 +216,20 @@ TEST_F(ComboEcu, NewItemTextsKeepTheParametersItemAndWriteNothing)
     EXPECT_EQ(EcuItem(), 5);
 }
 
-TEST_F(ComboEcu, TypingAnItemsFirstLetterWritesItAtOnce)
+TEST_F(ComboEcu, TypingALetterWritesTheFirstItemStartingWithItAndNeverCycles)
 {
-    ASSERT_NO_FATAL_FAILURE(Start(1));
+    ASSERT_NO_FATAL_FAILURE(Start(3));
     Type("P");
-    EXPECT_EQ(combo->currentIndex(), 2) << "the next item starting with P";
-    EXPECT_EQ(EcuItem(), 2);
+    EXPECT_EQ(combo->currentIndex(), 0) << "the first item starting with P";
+    EXPECT_EQ(EcuItem(), 0);
+    EXPECT_EQ(writes, 1);
+    Type("P");
+    EXPECT_EQ(combo->currentIndex(), 0) << "no cycling to the next P item";
+    EXPECT_EQ(writes, 1) << "the item held is not written again";
+    Type("x");
+    EXPECT_EQ(combo->currentIndex(), 0) << "no item starts with x";
+    EXPECT_EQ(EcuItem(), 0);
+    EXPECT_TRUE(combo->hasFocus());
 }
 
 TEST_F(ComboEcu, TheWheelChangesTheChoiceOnlyWithTheFocus)

@@ -103,6 +103,17 @@ TEST_F(LiveValueLabel, FlagShowsItsOnAndOffTextInTheirColours)
     EXPECT_EQ(label.text(), "Acceso");
 }
 
+TEST_F(LiveValueLabel, FlagStateIsTheValueRoundedToAWholeNumber)
+{
+    label.SetLabelStyle(lsLabeledFlag);
+    live.InitData(0.4);
+    EXPECT_FALSE(label.State());
+    EXPECT_EQ(label.text(), "OFF");
+    live.InitData(0.6);
+    EXPECT_TRUE(label.State());
+    EXPECT_EQ(label.text(), "ON");
+}
+
 TEST_F(LiveValueLabel, TheCaptionLabelComesAndGoesWithTheStyle)
 {
     QWidget window;
@@ -167,6 +178,22 @@ TEST_F(VectorLabel, ShowsTheCodesUpToTheFirstZero)
     ASSERT_TRUE(SetEcuByte(TextAddress + 2, 'C'));
     ASSERT_TRUE(text.Load());
     EXPECT_EQ(label.text(), "ABCCD");
+}
+
+TEST_F(VectorLabel, AFailedReadLeavesNoTextFromWhatWasHeld)
+{
+    SetEnv("SERQOR_SIM_FAULTS", "read#1");
+    ASSERT_TRUE(CreateConnected());
+    TQorVector text(nullptr, 1, -1, -1);
+    text.SetArrayDimension(5);
+    const double held[] = {65, 66, 67, 68, 69};
+    ASSERT_TRUE(text.SetData(held));
+    text.SetConnection(&table->QorConnection());
+    TQorLabel label(&window);
+    label.SetNumber(&text);
+    text.InvalidateData();
+    text.NotifyData(WM_DATACHANGED, 0, 0);
+    EXPECT_EQ(label.text(), "") << "every element read failed";
 }
 
 } // namespace

@@ -113,6 +113,29 @@ TEST_F(ResizerTest, RightEdgeGrowsByWholeStepsAndKeepsTheRest)
     EXPECT_EQ(control->pos(), QPoint(57, 40));
 }
 
+TEST_F(ResizerTest, BottomEdgeAndCornerGrowByWholeStepsAndKeepTheRest)
+{
+    resizer->SetResizingMode(All);
+    const struct {
+        QPoint grip, first, second;
+        QSize afterFirst, afterSecond;
+    } drags[] = {
+        {{50, 37}, {50, 51}, {50, 57}, {100, 50}, {100, 60}}, // the bottom edge, 40 high
+        {{97, 37}, {111, 51}, {117, 57}, {110, 50}, {120, 60}}, // the bottom-right corner
+    };
+    for (const auto& drag : drags) {
+        control->setGeometry(57, 40, 100, 40);
+        Hover(drag.grip);
+        QTest::mousePress(control, Qt::LeftButton, {}, drag.grip);
+        QTest::mouseMove(control, drag.first);
+        EXPECT_EQ(control->size(), drag.afterFirst);
+        QTest::mouseMove(control, drag.second); // the 4 pixels kept make this 6 a whole step
+        EXPECT_EQ(control->size(), drag.afterSecond);
+        QTest::mouseRelease(control, Qt::LeftButton, {}, drag.second);
+        EXPECT_EQ(control->pos(), QPoint(57, 40));
+    }
+}
+
 TEST_F(ResizerTest, LeftEdgeMovesTheLeftAndStopsAtZero)
 {
     Drag({3, 20}, {-17, 20});

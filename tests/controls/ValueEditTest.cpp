@@ -1,3 +1,4 @@
+#include "controls/NumberRules.h"
 #include "controls/TChildLabel.h"
 #include "controls/TValueEditEx.h"
 #include "params/TQorNumber.h"
@@ -6,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QDropEvent>
 #include <QFontMetrics>
+#include <QMimeData>
+#include <QMenu>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -179,6 +185,124 @@ TEST_F(ValueEditEcu, LeavingWithoutValidationCommits)
     EXPECT_EQ(edit->text(), "55");
 }
 
+TEST_F(ValueEditEcu, LeavingByAClickDiscardsTheTyping)
+{
+    Type("55");
+    QTest::mouseClick(after, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(after->hasFocus());
+    EXPECT_EQ(edit->text(), "100");
+    EXPECT_EQ(EcuByte(MassimaApertura), 100);
+}
+
+TEST_F(ValueEditEcu, EnteredByItsCaptionTheTypingReplacesTheText)
+{
+    edit->EditLabel()->SetCaption(QStringLiteral("Massima Apertura Attuatore"));
+    edit->EditLabel()->SetLabelSpacing(250);
+    before->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(edit->EditLabel(), Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_TRUE(edit->hasFocus());
+    Type("60");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(EcuByte(MassimaApertura), 60) << "not 10060, clamped";
+}
+
+TEST_F(ValueEditEcu, TypingNeverCommittedGoesWhenTheWindowCloses)
+{
+    Type("55");
+    window.hide();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_EQ(edit->text(), "100");
+    edit->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return edit->hasFocus(); }));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(EcuByte(MassimaApertura), 100);
+}
+
+// Text that comes in any other way than plain typing, into a whole, non-negative field.
+struct ForeignTextCase {
+    const char* name;
+    std::function<void(TValueEditEx&, const QString&)> put;
+};
+
+void PrintTo(const ForeignTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ValueEditForeignText : public ValueEditEcu, public testing::WithParamInterface<ForeignTextCase> {};
+
+TEST_P(ValueEditForeignText, PassesTheSameFilterAsTyping)
+{
+    for (const char* foreign : {"-50", "2e2", "1.5", "7x"}) {
+        SCOPED_TRACE(foreign);
+        edit->selectAll();
+        GetParam().put(*edit, QString::fromLatin1(foreign));
+        EXPECT_EQ(edit->text(), "100");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(EcuByte(MassimaApertura), 100);
+        edit->setFocus(Qt::TabFocusReason);
+    }
+}
+
+const ForeignTextCase ForeignTextCases[] = {
+    {"CtrlV",
+     [](TValueEditEx&, const QString& text) {
+         QGuiApplication::clipboard()->setText(text);
+         Press(Qt::Key_V, Qt::ControlModifier);
+     }},
+    {"ContextMenuPaste",
+     [](TValueEditEx& edit, const QString& text) {
+         QGuiApplication::clipboard()->setText(text);
+         std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+         QAction* paste = nullptr;
+         for (QAction* action : menu->actions())
+             if (action->text().startsWith(QStringLiteral("&Paste")))
+                 paste = action;
+         ASSERT_NE(paste, nullptr);
+         ASSERT_TRUE(paste->isEnabled());
+         paste->trigger();
+     }},
+    {"Drop",
+     [](TValueEditEx& edit, const QString& text) {
+         QMimeData data;
+         data.setText(text);
+         const QPointF at(edit.width() / 2.0, edit.height() / 2.0);
+         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(&edit, &enter);
+         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(&edit, &drop);
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Ways, ValueEditForeignText, testing::ValuesIn(ForeignTextCases),
+                         [](const testing::TestParamInfo<ForeignTextCase>& c) { return std::string(c.param.name); });
+
+TEST_F(ValueEditEcu, KeysWithAltGrPassTheFilterOfPlainTyping)
+{
+    for (const char c : std::string("-5e.0"))
+        QTest::keyClick(edit, c, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(edit->text(), "50");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(EcuByte(MassimaApertura), 50);
+}
+
+TEST(ValueEditText, ANumberIsDigitsWithTheSeparatorAndMinusTheFormAllows)
+{
+    SetDecimalSeparatorOverride('.');
+    const struct {
+        const char* text;
+        bool decimals, negatives, number;
+    } cases[] = {
+        {"12", false, false, true},  {"-12", false, false, false}, {"-12", false, true, true},
+        {"1.5", false, true, false}, {"1.5", true, false, true},   {"1e2", true, true, false},
+        {"", true, true, false},     {"-", true, true, false},     {".", true, true, false},
+        {" 5", true, true, false},   {"1.2.3", true, true, false}, {"+5", true, true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsNumberText(QString::fromLatin1(c.text), {c.decimals, c.negatives}, true), c.number) << c.text;
+    SetDecimalSeparatorOverride('\0');
+}
+
 TEST_F(ValueEditEcu, ArrowsFollowTheChainAndSkipAHiddenControl)
 {
     auto* hidden = PlainEdit(10, 200);
@@ -194,6 +318,15 @@ TEST_F(ValueEditEcu, ArrowsFollowTheChainAndSkipAHiddenControl)
     edit->SetArrowMoveFocus(false);
     Press(Qt::Key_Down);
     EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST_F(ValueEditEcu, ADisabledChainControlIsPassedOver)
+{
+    auto* disabled = PlainEdit(10, 200);
+    disabled->setEnabled(false);
+    edit->SetNextControl(disabled);
+    Press(Qt::Key_Down);
+    EXPECT_TRUE(after->hasFocus()) << "the next in tab order that can take the focus";
 }
 
 TEST_F(ValueEditEcu, AChainControlThatGoesFallsBackToTheTabOrder)
@@ -251,6 +384,32 @@ TEST_F(ValueEditFailingEcu, AFailedWriteShowsWhatTheEcuHolds)
     EXPECT_EQ(edit->text(), stored);
     EXPECT_EQ(edit->text().toInt(), held);
     EXPECT_EQ(EcuByte(MassimaApertura), held);
+}
+
+// A link that fails every transfer of the parameter: each read waits for it.
+class ValueEditDeadParameter : public TControlEcuTest {};
+
+TEST_F(ValueEditDeadParameter, AFailedEnterReadsTheParameterOnce)
+{
+    SetEnv("SERQOR_SIM_FAULTS", "read@207,write@207");
+    ASSERT_TRUE(CreateConnected());
+    TQorNumber& number = Number("MASSIMA_APERTURA_ATTUATORE");
+    auto* edit = new TValueEditEx(&window);
+    edit->SetNumber(&number);
+    int failedReads = 0;
+    const auto failed = number.OnError;
+    number.OnError = [&](TComponent* sender, int code, bool writing) {
+        failedReads += writing ? 0 : 1;
+        if (failed)
+            failed(sender, code, writing);
+    };
+    ASSERT_NO_FATAL_FAILURE(ShowActive(window));
+    edit->setFocus(Qt::TabFocusReason);
+    TBeepCounter beeps;
+    Type("55");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(beeps.count, 1);
+    EXPECT_EQ(failedReads, 1);
 }
 
 TEST_F(ValueEditFailingEcu, AFailedCommitOnLeavingIsSilentButShowsWhatTheEcuHolds)
