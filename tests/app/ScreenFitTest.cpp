@@ -5,7 +5,6 @@
 #include "tests/app/ConfigFixture.h"
 
 #include "controls/Scaling.h"
-#include "controls/TChildLabel.h"
 #include "controls/TQorCheckBox.h"
 #include "controls/TQorComboBox.h"
 #include "controls/TValueEditEx.h"
@@ -13,6 +12,7 @@
 #include "platform/Screen.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -23,7 +23,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include <set>
 #include <string>
 
 namespace {
@@ -171,13 +170,6 @@ protected:
         for (int i = 0; i < pages.count() && pages.currentIndex() != index; ++i)
             Key(Qt::Key_PageDown);
         ASSERT_EQ(pages.currentIndex(), index);
-    }
-    // Tab until `control` has the focus; false when the keys never reach it.
-    bool TabTo(QWidget* control)
-    {
-        for (int i = 0; i < 40 && !control->hasFocus(); ++i)
-            Key(Qt::Key_Tab);
-        return control->hasFocus();
     }
 };
 
