@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -244,8 +245,8 @@ TEST_P(ScreenFit, DialogsFitTheScreen)
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenFit, testing::ValuesIn(Languages),
                          [](const testing::TestParamInfo<TLanguage>& param) { return std::string(param.param.code); });
 
-// The last field of each page, reached with Page Down and Tab alone, and the
-// ECU's byte it writes.
+// Every field of each page reached with Page Down and Tab alone, and the
+// ECU's byte the last one writes.
 struct TLastField {
     int page;
     const char* control;
@@ -269,6 +270,19 @@ TEST_P(KeyboardReach, TheLastFieldOfEachPageTakesItsValueFromTheKeys)
     for (int i = 0; i < c.page; ++i)
         Key(Qt::Key_PageDown);
     ASSERT_EQ(pages.currentIndex(), c.page);
+    // Tab passes every field of the page on its way round.
+    std::set<QWidget*> reached;
+    for (int i = 0; i < 40; ++i) {
+        reached.insert(QApplication::focusWidget());
+        Key(Qt::Key_Tab);
+    }
+    for (QWidget* field : pages.currentWidget()->findChildren<QWidget*>()) {
+        const bool editable = qobject_cast<TQorComboBox*>(field) || qobject_cast<TValueEditEx*>(field) ||
+                              qobject_cast<TQorCheckBox*>(field);
+        if (editable && field->isVisible()) {
+            EXPECT_TRUE(reached.count(field)) << field->objectName().toStdString();
+        }
+    }
     QWidget* control = Find(c.control);
     for (int i = 0; i < 40 && !control->hasFocus(); ++i)
         Key(Qt::Key_Tab);
