@@ -183,6 +183,9 @@ void TFormConfig::CreatePages()
     pageControl_->addTab(CreatePage1(), QStringLiteral("Configurazione Vettura"));
     pageControl_->addTab(CreatePage2(), QStringLiteral("Configurazioni Opzionali 1"));
     pageControl_->addTab(CreatePage3(), QStringLiteral("Configurazioni Opzionali 2"));
+    // The lists take their height from the pages' font, which they have only now.
+    for (TQorComboBox* combo : pageControl_->findChildren<TQorComboBox*>())
+        combo->resize(combo->width(), combo->sizeHint().height());
 
     labelLimite_ = new QLabel(QStringLiteral("0-5000"), pageControl_->widget(0));
     labelLimite_->setObjectName(QStringLiteral("LabelLimite"));
@@ -464,8 +467,9 @@ void TFormConfig::CreateStatusBar()
     statusPanel1_ = new QLabel(statusBar_);
     statusPanel1_->setObjectName(QStringLiteral("StatusPanel1"));
     statusPanel1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // 13 px: a framed panel of the 22-pixel bar holds no taller line.
     for (QLabel* panel : {statusPanel0_, statusPanel1_})
-        panel->setFont(ArialBold(14));
+        panel->setFont(ArialBold(13));
     SetTextColor(*statusPanel0_, Qt::red);
     SetTextColor(*statusPanel1_, StatusGreen);
     statusBar_->addWidget(statusPanel0_);
@@ -483,11 +487,16 @@ void TFormConfig::CreateStatusBar()
 void TFormConfig::FitToScreen()
 {
     const TScreenSize screen = ScreenSize();
-    if (screen.width != DesignScreenWidth) {
-        ScaleWidget(this, screen.width, DesignScreenWidth);
+    const TScale scale = ScreenScale(screen);
+    if (scale.numerator != scale.denominator) {
+        ScaleWidget(this, scale.numerator, scale.denominator);
         for (TChildLabel* label : findChildren<TChildLabel*>())
-            label->SetLabelSpacing(label->LabelSpacing() * screen.width / DesignScreenWidth);
+            label->SetLabelSpacing(label->LabelSpacing() * scale.numerator / scale.denominator);
     }
+    // A screen wider than the design keeps each page and the live values in its middle.
+    for (int i = 0; i < pageControl_->count(); ++i)
+        CentreDesign(*pageControl_->widget(i), DesignWidth);
+    CentreDesign(*panelRealTime_, DesignWidth);
     panelRealTime_->setFixedHeight(ScaledLength(LivePanelHeight));
     statusBar_->setFixedHeight(ScaledLength(StatusBarHeight));
     statusPanel0_->setFixedWidth(ScaledLength(StatusPanel0Width));

@@ -109,6 +109,7 @@ TFormMain::TFormMain(TSerialDataModule& table, IDialogs& dialogs, const TMainWin
     SetDesignLook();
     CreateStatusPanels();
     ScaleToScreen(this);
+    commandLeft_ = ui_->BitBtnConfig->x();
     ui_->LMDStatusBarMain->setFixedHeight(ScaledLength(StatusBarHeight));
     statusPanel0_->setFixedWidth(ScaledLength(StatusPanel0Width));
 
@@ -250,10 +251,16 @@ QLabel& TFormMain::StatusPanel(int index) const
     return index == 0 ? *statusPanel0_ : *statusPanel1_;
 }
 
+int TFormMain::LanguageGap()
+{
+    const TScale scale = ScreenScale();
+    return 20 * scale.numerator / scale.denominator;
+}
+
 void TFormMain::CreateLanguageButtons()
 {
     TTranslator& translator = table_.Translator();
-    const int gap = ScreenSize().width * 20 / DesignScreenWidth;
+    const int gap = LanguageGap();
     languageGroup_ = new QButtonGroup(this);
     languageGroup_->setExclusive(true);
     for (int i = 0; i < translator.LanguageCount(); ++i) {
@@ -287,7 +294,7 @@ void TFormMain::PlaceLanguagePanel()
     panel.setGeometry(client.width() - panel.width(), 0, panel.width(), client.height());
     scroll.setGeometry(0, 0, panel.width(), panel.height());
 
-    const int gap = ScreenSize().width * 20 / DesignScreenWidth;
+    const int gap = LanguageGap();
     const int count = static_cast<int>(languageButtons_.size());
     const int contentHeight = (gap + LanguageButtonSize) * count + gap;
     const bool scrolls = contentHeight > scroll.height();
@@ -296,6 +303,16 @@ void TFormMain::PlaceLanguagePanel()
     ui_->ScrollLingueContents->resize(width, std::max(contentHeight, scroll.height()));
     for (QToolButton* button : languageButtons_)
         button->move(left, button->y());
+}
+
+void TFormMain::PlaceCommandButtons()
+{
+    // The spare width of a wide screen goes half to either side of the rows,
+    // as the labels are centred too.
+    const int offset = std::max(0, (ui_->ClientArea->width() - ScaledLength(DesignScreenWidth)) / 2);
+    for (QPushButton* button : {ui_->BitBtnConfig, ui_->BitBtnSalvaFile, ui_->BitBtnLoadFile, ui_->BitBtnRiprogramma,
+                                ui_->BitBtnEsci})
+        button->move(commandLeft_ + offset, button->y());
 }
 
 void TFormMain::ShowFullScreen()
@@ -314,6 +331,7 @@ void TFormMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     PlaceLanguagePanel();
+    PlaceCommandButtons();
     LayoutLabels();
 }
 

@@ -79,8 +79,11 @@ private:
     void ConnectActions();
     void LoadLanguageLibrary(const std::string& name);
     void LoadResourceLibrary(const std::string& name);
+    // The gap above each language button.
+    static int LanguageGap();
     void CreateLanguageButtons();
     void PlaceLanguagePanel();
+    void PlaceCommandButtons();
     void LayoutLabels();
     QString Text(int n) const;
 
@@ -114,6 +117,8 @@ private:
     QLabel* statusPanel1_ = nullptr;
     QButtonGroup* languageGroup_ = nullptr;
     std::vector<QToolButton*> languageButtons_;
+    // The command buttons' left edge in the scaled design.
+    int commandLeft_ = 0;
     std::unique_ptr<TValuesSource> valuesSource_;
     std::unique_ptr<TFileComparison> comparison_;
     TRecentFilesMenu* recentFiles_ = nullptr;

@@ -1,5 +1,6 @@
 #include "controls/QtPlatform.h"
 
+#include "controls/Scaling.h"
 #include "platform/Screen.h"
 
 #include <QApplication>
@@ -10,9 +11,11 @@ void InstallQtPlatform()
     SetScreenSizeSource([] {
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen)
-            return TScreenSize{DesignScreenWidth, 600};
-        const QSize size = screen->geometry().size();
+            return TScreenSize{DesignScreenWidth, DesignScreenHeight};
+        // Device-independent pixels: Qt's own scaling (a 200 % screen) is not applied twice.
+        const QSize size = screen->availableGeometry().size();
         return TScreenSize{size.width(), size.height()};
     });
     SetBeepSink([] { QApplication::beep(); });
+    QApplication::setStyle(new TScaledStyle(QApplication::style()->name()));
 }

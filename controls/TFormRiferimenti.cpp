@@ -11,11 +11,32 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 constexpr int ClientWidth = 226;
 constexpr int ClientHeight = 355;
 constexpr int RowPitch = 32;
+constexpr int FirstFieldTop = 12;
+constexpr int CaptionLeft = 16;
+constexpr int FieldLeft = 88;
+constexpr int FieldWidth = 60;
+// Room between a caption and its field, and below a row's field.
+constexpr int Gap = 4;
+constexpr int RowGap = 11;
 const QColor Cream(0xFF, 0xFB, 0xF0);
+
+// A caption wider than the room left of its field gets a smaller font, so
+// that it neither runs under the field nor loses letters.
+void FitCaption(QLabel& caption)
+{
+    constexpr int room = FieldLeft - Gap - CaptionLeft;
+    QFont font = caption.font();
+    while (QFontMetrics(font).horizontalAdvance(caption.text()) > room && font.pointSizeF() > 6.0)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    caption.setFont(font);
+    caption.resize(room, caption.sizeHint().height());
+}
 } // namespace
 
 TFormRiferimenti::TFormRiferimenti(QWidget* owner)
@@ -33,7 +54,9 @@ TFormRiferimenti::TFormRiferimenti(QWidget* owner)
     cream.setColor(QPalette::Window, Cream);
     rows_->setPalette(cream);
     rows_->setAutoFillBackground(true);
-    rows_->resize(box_->viewport()->width(), 0);
+    // The rows take the view's width, whatever it turns out to be; never less than the fields need.
+    rows_->setMinimumWidth(FieldLeft + FieldWidth + Gap);
+    box_->setWidgetResizable(true);
     box_->setWidget(rows_);
     // Enter in a field moves along the fields; only a click or Alt+O closes.
     buttonOk_->setObjectName(QStringLiteral("ButtonOk"));
@@ -52,12 +75,18 @@ TFormRiferimenti::TFormRiferimenti(QWidget* owner)
 TNumericEdit* TFormRiferimenti::AddRow(const QString& caption)
 {
     const int i = count_++;
-    auto* label = new QLabel(caption, rows_);
-    label->move(16, RowPitch * i + 20);
     auto* edit = new TNumericEdit(rows_);
     edit->setObjectName(QStringLiteral("Edit%1").arg(i));
-    edit->setGeometry(88, RowPitch * i + 12, 60, 21);
-    rows_->resize(box_->viewport()->width(), RowPitch * count_ + 12);
+    // Rows as tall as the font needs, never closer than the design's.
+    const int fieldHeight = edit->sizeHint().height();
+    const int pitch = std::max(RowPitch, fieldHeight + RowGap);
+    const int top = pitch * i + FirstFieldTop;
+    edit->setGeometry(FieldLeft, top, FieldWidth, fieldHeight);
+    edit->installEventFilter(this);
+    auto* label = new QLabel(caption, rows_);
+    FitCaption(*label);
+    label->move(CaptionLeft, top + (fieldHeight - label->height()) / 2);
+    rows_->setMinimumHeight(top + fieldHeight + FirstFieldTop);
     label->show();
     edit->show();
     if (i == 0)
@@ -65,6 +94,15 @@ TNumericEdit* TFormRiferimenti::AddRow(const QString& caption)
     else
         setTabOrder(Field(i - 1), edit);
     return edit;
+}
+
+bool TFormRiferimenti::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter moves the focus down the fields: the one that takes it comes into view.
+    if (event->type() == QEvent::FocusIn)
+        if (auto* field = qobject_cast<TNumericEdit*>(watched))
+            box_->ensureWidgetVisible(field, 0, FirstFieldTop);
+    return QDialog::eventFilter(watched, event);
 }
 
 TNumericEdit* TFormRiferimenti::Field(int index) const

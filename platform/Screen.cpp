@@ -17,7 +17,7 @@ TScreenSize ScreenSize()
         std::lock_guard lock(screenLock);
         source = screenSource;
     }
-    return source ? source() : TScreenSize{DesignScreenWidth, 600};
+    return source ? source() : TScreenSize{DesignScreenWidth, DesignScreenHeight};
 }
 
 void SetScreenSizeSource(std::function<TScreenSize()> source)

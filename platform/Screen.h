@@ -4,15 +4,17 @@
 
 #include <functional>
 
-// Window descriptions are drawn for a screen this many pixels wide.
+// Window descriptions are drawn for a screen this many pixels wide and high.
 constexpr int DesignScreenWidth = 800;
+constexpr int DesignScreenHeight = 600;
 
 struct TScreenSize {
     int width;
     int height;
 };
 
-// The size of the screen; 800 x 600 until a source is installed.
+// The size of the screen's available area in device-independent pixels;
+// 800 x 600 until a source is installed.
 TScreenSize ScreenSize();
 // Replaces the source of ScreenSize; an empty function puts back the default.
 void SetScreenSizeSource(std::function<TScreenSize()> source);

@@ -27,10 +27,11 @@ xvfb_cleanup() {
     rm -rf "$work"
 }
 
-# Starts an 800x600 X server on a display no other server holds (the server
-# picks it) and waits until it takes clients; exports DISPLAY.
+# Starts an X server of $1 pixels (default 800x600) on a display no other
+# server holds (the server picks it) and waits until it takes clients;
+# exports DISPLAY.
 xvfb_start_server() {
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-800x600}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || fail "the X server did not start: $(tail -1 "$work/xvfb.log")"

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyleOptionFrame>
 
 namespace {
 
@@ -89,6 +90,58 @@ TEST_F(BreakpointDialog, ShowsTheEcuBreakpointsAndWritesThemAsOneAxis)
     for (int i = 0; i < MapColumns; ++i)
         EXPECT_EQ(EcuByte(SpeedAxisAddress + i), expected[i]) << i;
     EXPECT_EQ(writes, 1);
+}
+
+// Whether `field` shows all of its text and lies in the part of its scroll
+// box that can be seen.
+void ExpectShownWhole(const TFormRiferimenti& dialog, const TNumericEdit& field)
+{
+    SCOPED_TRACE(field.objectName().toStdString());
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
+    const QRect text = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+    EXPECT_LE(field.fontMetrics().horizontalAdvance(field.text()), text.width());
+    EXPECT_LE(field.fontMetrics().height(), text.height());
+    EXPECT_TRUE(field.parentWidget()->rect().contains(field.geometry())) << "within its row";
+    const QWidget& view = *dialog.BoxRiferimenti()->viewport();
+    const QRect onView(field.mapTo(&view, QPoint(0, 0)), field.size());
+    EXPECT_TRUE(view.rect().contains(onView)) << "in view";
+}
+
+TEST_F(BreakpointDialog, SixteenFieldsShowTheirValuesAndEnterKeepsTheFocusInView)
+{
+    Bind();
+    static constexpr int count = 16;
+    WordAxisAsColumns(count, stAscent);
+    AnswerModal([](QDialog* d) {
+        auto* dialog = static_cast<TFormRiferimenti*>(d);
+        ASSERT_EQ(dialog->Count(), count);
+        for (int i = 0; i < count; ++i) {
+            TNumericEdit* field = dialog->Field(i);
+            ASSERT_TRUE(field->hasFocus()) << i;
+            EXPECT_EQ(field->geometry().x(), 88);
+            EXPECT_EQ(field->width(), 60);
+            Type(QString::number(-30000 + 2000 * i).toLatin1().constData());
+            ExpectShownWhole(*dialog, *field);
+            Press(Qt::Key_Return);
+        }
+        // Each caption stands left of its field, within its row.
+        QList<QLabel*> captions = dialog->BoxRiferimenti()->widget()->findChildren<QLabel*>();
+        ASSERT_EQ(captions.size(), count);
+        for (const QLabel* caption : captions) {
+            SCOPED_TRACE(caption->text().toStdString());
+            EXPECT_LE(caption->sizeHint().width(), caption->width());
+            EXPECT_LT(caption->geometry().right(), 88);
+        }
+        for (int i = 0; i + 1 < count; ++i)
+            EXPECT_LE(dialog->Field(i)->geometry().bottom(), dialog->Field(i + 1)->y()) << "rows apart";
+        EXPECT_TRUE(dialog->grab().save(QStringLiteral(VQP_SCREENSHOT_DIR "/breakpoint-dialog.png")));
+        Press(Qt::Key_O, Qt::AltModifier);
+    });
+    QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, CellCentre(1, 0));
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(EcuWord(64 + 2 * i), -30000 + 2000 * i) << i;
 }
 
 TEST_F(BreakpointDialog, RowHeaderEditsTheLoadAxis)
