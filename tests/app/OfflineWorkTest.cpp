@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -203,7 +204,7 @@ TEST_F(OfflineWorkTest, EditInTheConfigurationWindowWithNoEcuThenSaved)
     ASSERT_EQ(dialogs.executed, std::vector<QString>{"FormConfig"});
     EXPECT_EQ(lampFills, std::vector<int>(7, 0)) << "no live values, lamps dark";
     EXPECT_NEAR(Row("GiriPerCambio").GetDouble(), 2700, 1);
-    EXPECT_EQ(Panel(1), "FILE: job.omx (changed)");
+    EXPECT_EQ(Panel(1), "FILE: job.omx (modificato)");
 
     const fs::path edited = dir / "edited.omx";
     Save(edited);
@@ -410,7 +411,7 @@ TEST_F(OfflineWorkTest, CompareWithNoEcuTakesTheTickedRowsIntoMemory)
     FileMenu(Qt::Key_C);
     ASSERT_EQ(dialogs.executed, std::vector<QString>{"CompareDialog"});
     ExpectRows(JobValues);
-    EXPECT_EQ(Panel(1), "FILE: job.omx (changed)");
+    EXPECT_EQ(Panel(1), "FILE: job.omx (modificato)");
 }
 
 TEST_F(OfflineWorkTest, CompareWithAFileThatIsNotAConfigurationSaysSo)
@@ -459,7 +460,8 @@ TEST_F(OfflineWorkTest, RecentFilesOutliveTheWindowAndAMissingOneIsTakenOff)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &Main().RecentFiles(); }));
     QTest::keyClick(&Main().RecentFiles(), Qt::Key_2);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.contains("is no longer there")) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages[0].text,
+              QString::fromStdString(Table().Text(124)).arg(QDir::toNativeSeparators(Name(first))));
     EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Error);
     EXPECT_EQ(Panel(1), "FILE: second.omx") << "nothing loaded";
 
