@@ -153,6 +153,16 @@ TEST_P(EveryLanguage, EveryMenuHasItsOwnAccessKeyAndEveryEntryOneOfItsOwn)
         EXPECT_FALSE(QKeySequence::mnemonic(text).isEmpty()) << name << " " << text.toStdString();
     }
     EXPECT_FALSE(QKeySequence::mnemonic(Main().findChild<QMenu*>("MenuRecentFiles")->title()).isEmpty());
+    // The configuration window's pop-up menu: connect, disconnect, the languages.
+    std::set<int> popupKeys;
+    for (QAction* entry : Config().PopupMenuConfig().actions()) {
+        if (entry->isSeparator())
+            continue;
+        const QKeySequence key = QKeySequence::mnemonic(entry->text());
+        EXPECT_FALSE(key.isEmpty()) << entry->text().toStdString();
+        EXPECT_TRUE(key.isEmpty() || popupKeys.insert(key[0].toCombined()).second)
+            << "a second entry on the key of " << entry->text().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguage, testing::Values(Italian, English, German, French, Spanish),
@@ -211,6 +221,8 @@ TEST_F(EveryLanguageTest, QtsOwnButtonsAndFileDialogsFollowTheLanguageButtons)
     EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text(), "&Ja");
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Abbrechen");
     EXPECT_EQ(lookIn->text(), "Suchen in:");
+    files.resize(600, 400);
+    SaveScreenshot(files, "file-dialog-German");
 
     Choose(English);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text(), "&Yes");
