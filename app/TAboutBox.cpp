@@ -26,8 +26,12 @@ void TAboutBox::SetProductName(const QString& name)
     ui_->ProductName->setText(name);
 }
 
-void TAboutBox::SetVersion(const std::string& version)
+void TAboutBox::SetVersion(const QString& version)
 {
-    const QString shown = version.empty() ? QStringLiteral("not available") : QString::fromStdString(version);
-    ui_->Version->setText("Versione: " + QStringLiteral(" ") + shown + " ");
+    ui_->Version->setText("Versione: " + QStringLiteral(" ") + version + " ");
+}
+
+void TAboutBox::SetDescription(const QString& text)
+{
+    ui_->Copyright->setText(text);
 }

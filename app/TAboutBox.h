@@ -19,8 +19,9 @@ public:
     ~TAboutBox() override;
 
     void SetProductName(const QString& name);
-    // "not available" stands in for an empty version.
-    void SetVersion(const std::string& version);
+    void SetVersion(const QString& version);
+    // The line under the version.
+    void SetDescription(const QString& text);
 
     // Escape closes the box as OK does.
     void reject() override { accept(); }

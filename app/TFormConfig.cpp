@@ -478,6 +478,8 @@ void TFormConfig::CreateStatusBar()
     recordingIndicator_ = new QLabel(QStringLiteral("\u25CF REC"), statusBar_);
     recordingIndicator_->setObjectName(QStringLiteral("RecordingIndicator"));
     recordingIndicator_->setFont(ArialBold(14));
+    // Its text clear of the window's edge, inside the red mark.
+    recordingIndicator_->setContentsMargins(ScaledLength(6), 0, ScaledLength(6), 0);
     SetBackground(*recordingIndicator_, QColor(0xc0, 0, 0));
     SetTextColor(*recordingIndicator_, Qt::white);
     recordingIndicator_->hide();

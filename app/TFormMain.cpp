@@ -11,6 +11,7 @@
 #include "app/TFormChart.h"
 #include "app/TFormConfig.h"
 #include "app/TLanguageButton.h"
+#include "app/TQtTranslations.h"
 #include "app/TRecentFilesMenu.h"
 #include "app/TRestorePointMenu.h"
 #include "app/TValuesSource.h"
@@ -69,7 +70,14 @@ enum : int {
     TextConnectFailed1 = 16,
     TextConnectFailed2 = 17,
     TextErrorTitle = 96,
-    TextChart = 100,
+    TextQtLanguage = 120,
+    TextCompare = 121,
+    TextMissingRecentFile = 124,
+    TextValuesFromFile = 125,
+    TextValuesFromChangedFile = 126,
+    TextVersionNotAvailable = 133,
+    TextAboutDescription = 134,
+    TextChartMenu = 135,
 };
 
 QString WithoutFirstAmpersand(QString text)
@@ -103,7 +111,10 @@ void SetPixelSize(QWidget& widget, int pixels)
 } // namespace
 
 TFormMain::TFormMain(TSerialDataModule& table, IDialogs& dialogs, const TMainWindowSetup& setup)
-    : ui_(std::make_unique<Ui::TFormMain>()), table_(table), dialogs_(dialogs)
+    : ui_(std::make_unique<Ui::TFormMain>()),
+      table_(table),
+      dialogs_(dialogs),
+      qtTranslations_(std::make_unique<TQtTranslations>())
 {
     ui_->setupUi(this);
     SetDesignLook();
@@ -124,8 +135,9 @@ TFormMain::TFormMain(TSerialDataModule& table, IDialogs& dialogs, const TMainWin
     valuesSource_ = std::make_unique<TValuesSource>(table_);
     comparison_ = std::make_unique<TFileComparison>(table_, dialogs_);
     ConnectActions();
-    ui_->MainMenu->insertMenu(ui_->MenuAiuto->menuAction(), new TRestorePointMenu(table_, dialogs_, this));
-    QAction* chart = ui_->MenuComunicazione->addAction(QStringLiteral("Grafico in tempo reale"), QKeySequence(Qt::Key_F6));
+    restorePoints_ = new TRestorePointMenu(table_, dialogs_, this);
+    ui_->MainMenu->insertMenu(ui_->MenuAiuto->menuAction(), restorePoints_);
+    QAction* chart = ui_->MenuComunicazione->addAction(QString(), QKeySequence(Qt::Key_F6));
     chart->setObjectName(QStringLiteral("ActionChart"));
     connect(chart, &QAction::triggered, this, &TFormMain::ActionChartExecute);
     registration_.emplace("TFormMain", this);
@@ -197,7 +209,7 @@ void TFormMain::ConnectActions()
     connect(ui_->ActionDisconnect, &QAction::triggered, this, &TFormMain::ActionDisconnectExecute);
     connect(ui_->ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
 
-    auto* compare = new QAction(QStringLiteral("&Compare with file..."), this);
+    auto* compare = new QAction(this);
     compare->setObjectName(QStringLiteral("ActionCompare"));
     connect(compare, &QAction::triggered, this, &TFormMain::ActionCompareExecute);
     recentFiles_ = new TRecentFilesMenu(this);
@@ -385,7 +397,12 @@ void TFormMain::ApplyLanguage()
     ui_->ActionDisconnect->setText(Text(TextDisconnect));
     ui_->MenuAiuto->setTitle(Text(TextMenuHelp));
     ui_->ActionAbout->setText(Text(TextAbout));
-    findChild<QAction*>(QStringLiteral("ActionChart"))->setText(Text(TextChart));
+    findChild<QAction*>(QStringLiteral("ActionChart"))->setText(Text(TextChartMenu));
+    findChild<QAction*>(QStringLiteral("ActionCompare"))->setText(Text(TextCompare));
+    recentFiles_->ApplyLanguage(table_);
+    restorePoints_->ApplyLanguage();
+    qtTranslations_->Apply(Text(TextQtLanguage));
+    ShowValuesSource();
     if (formConfig_)
         formConfig_->ApplyLanguage();
     table_.NotifyAllData();
@@ -510,10 +527,7 @@ void TFormMain::OpenRecentFile(const QString& fileName)
 {
     if (!QFileInfo(fileName).isFile()) {
         recentFiles_->Remove(fileName);
-        UserInterface().ShowMessage(("The configuration file \"" + QDir::toNativeSeparators(fileName)
-                                     + "\" is no longer there: it was moved, renamed or deleted. It was taken off "
-                                       "the list of recent files.")
-                                        .toStdString(),
+        UserInterface().ShowMessage(Text(TextMissingRecentFile).arg(QDir::toNativeSeparators(fileName)).toStdString(),
                                     table_.Text(TextErrorTitle), TMessageIcon::Error);
         return;
     }
@@ -543,8 +557,7 @@ void TFormMain::ShowValuesSource()
         return;
     }
     const QString name = QFile::decodeName(QByteArray::fromStdString(file.filename().string()));
-    statusPanel1_->setText(QStringLiteral("FILE: ") + name
-                           + (valuesSource_->Edited() ? QStringLiteral(" (changed)") : QString()));
+    statusPanel1_->setText(Text(valuesSource_->Edited() ? TextValuesFromChangedFile : TextValuesFromFile).arg(name));
 }
 
 void TFormMain::ActionConnectExecute()
@@ -612,7 +625,9 @@ void TFormMain::ActionAboutExecute()
 {
     TAboutBox box(this, ResourceLibrary());
     box.SetProductName(windowTitle());
-    box.SetVersion(ProgramVersion());
+    const std::string version = ProgramVersion();
+    box.SetVersion(version.empty() ? Text(TextVersionNotAvailable) : QString::fromStdString(version));
+    box.SetDescription(Text(TextAboutDescription));
     dialogs_.Exec(box);
 }
 

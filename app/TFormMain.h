@@ -28,7 +28,9 @@ class TFileComparison;
 class TFormChart;
 class TFormConfig;
 class TQorRegistryData;
+class TQtTranslations;
 class TRecentFilesMenu;
+class TRestorePointMenu;
 class TSerialDataModule;
 class TValuesSource;
 
@@ -122,5 +124,7 @@ private:
     std::unique_ptr<TValuesSource> valuesSource_;
     std::unique_ptr<TFileComparison> comparison_;
     TRecentFilesMenu* recentFiles_ = nullptr;
+    TRestorePointMenu* restorePoints_ = nullptr;
+    std::unique_ptr<TQtTranslations> qtTranslations_;
     std::optional<HostWindows::TRegistration> registration_;
 };

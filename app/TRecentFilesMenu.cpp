@@ -1,5 +1,6 @@
 #include "app/TRecentFilesMenu.h"
 
+#include "device/TSerialDataModule.h"
 #include "storage/TQorRegistryData.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace {
+
+constexpr int TextTitle = 122;
+constexpr int TextNoFiles = 123;
 
 std::string EntryName(int index)
 {
@@ -25,7 +29,7 @@ QString Absolute(const QString& fileName)
 } // namespace
 
 TRecentFilesMenu::TRecentFilesMenu(QWidget* window)
-    : QMenu(QStringLiteral("Recent &files"), window), settings_(std::make_unique<TQorRegistryData>(nullptr))
+    : QMenu(window), settings_(std::make_unique<TQorRegistryData>(nullptr))
 {
     setObjectName(QStringLiteral("MenuRecentFiles"));
     settings_->SetKeyName("software\\qor srl\\VQP418\\Recent files");
@@ -43,6 +47,13 @@ TRecentFilesMenu::TRecentFilesMenu(QWidget* window)
 }
 
 TRecentFilesMenu::~TRecentFilesMenu() = default;
+
+void TRecentFilesMenu::ApplyLanguage(const TSerialDataModule& table)
+{
+    setTitle(QString::fromStdString(table.Text(TextTitle)));
+    noFilesText_ = QString::fromStdString(table.Text(TextNoFiles));
+    Rebuild();
+}
 
 void TRecentFilesMenu::Add(const QString& fileName)
 {
@@ -76,7 +87,7 @@ void TRecentFilesMenu::Rebuild()
 {
     clear();
     if (files_.isEmpty()) {
-        addAction(QStringLiteral("No configuration file saved or loaded yet"))->setEnabled(false);
+        addAction(noFilesText_)->setEnabled(false);
         return;
     }
     for (int i = 0; i < files_.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 class TQorRegistryData;
+class TSerialDataModule;
 
 class TRecentFilesMenu final : public QMenu {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     void Remove(const QString& fileName);
     // Newest first.
     const QStringList& Files() const { return files_; }
+    // Its title and the words of an empty list in the current language.
+    void ApplyLanguage(const TSerialDataModule& table);
 
 signals:
     void FileChosen(const QString& fileName);
@@ -34,4 +37,5 @@ private:
 
     std::unique_ptr<TQorRegistryData> settings_;
     QStringList files_;
+    QString noFilesText_;
 };

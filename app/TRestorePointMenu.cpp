@@ -16,34 +16,51 @@ constexpr int TextAlreadyHeld = 229;
 constexpr int TextLoadWrites = 230;
 constexpr int TextCannotRead = 231;
 constexpr int TextLinkLost = 232;
+constexpr int TextTitle = 127;
+constexpr int TextConnectFirst = 128;
+constexpr int TextNoPoints = 129;
 
-QString ReasonName(const TRestorePoint& point)
+// The word for what made a restore point.
+int ReasonText(TRestoreReason reason)
 {
-    const std::string_view name = RestoreReasonName(point.reason);
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    switch (reason) {
+    case TRestoreReason::Connect:
+        return 130;
+    case TRestoreReason::Erase:
+        return 131;
+    case TRestoreReason::Load:
+        break;
+    }
+    return 132;
 }
 
-// "2026-12-12 23:05:09  erase": a menu item.
-QString PointTitle(const TRestorePoint& point)
+// "2026-12-12 23:05:09  erase": a menu item, in the current language.
+QString PointTitle(const TSerialDataModule& table, const TRestorePoint& point)
 {
-    return QString::fromStdString(RestorePointTimeText(point)) + QStringLiteral("  ") + ReasonName(point);
+    return QString::fromStdString(RestorePointTimeText(point) + "  "
+                                  + table.Text(ReasonText(point.reason)));
 }
 
 // "2026-12-12 23:05:09 (erase)": the restore point in a sentence.
-QString PointInText(const TRestorePoint& point)
+QString PointInText(const TSerialDataModule& table, const TRestorePoint& point)
 {
-    return QString::fromStdString(RestorePointTimeText(point)) + QStringLiteral(" (") + ReasonName(point)
-           + QStringLiteral(")");
+    return QString::fromStdString(RestorePointTimeText(point) + " (" + table.Text(ReasonText(point.reason)) + ")");
 }
 
 } // namespace
 
 TRestorePointMenu::TRestorePointMenu(TSerialDataModule& table, IDialogs& dialogs, QWidget* window)
-    : QMenu(QStringLiteral("&Restore points"), window), table_(table), dialogs_(dialogs), window_(window)
+    : QMenu(window), table_(table), dialogs_(dialogs), window_(window)
 {
     setObjectName(QStringLiteral("MenuRestorePoints"));
     // Read when opened: a connect or a load since may have added one.
     connect(this, &QMenu::aboutToShow, this, &TRestorePointMenu::Rebuild);
+    ApplyLanguage();
+}
+
+void TRestorePointMenu::ApplyLanguage()
+{
+    setTitle(QString::fromStdString(table_.Text(TextTitle)));
     Rebuild();
 }
 
@@ -51,16 +68,16 @@ void TRestorePointMenu::Rebuild()
 {
     clear();
     if (!table_.LinkUp()) {
-        addAction(QStringLiteral("Connect to the ECU to see its restore points"))->setEnabled(false);
+        addAction(QString::fromStdString(table_.Text(TextConnectFirst)))->setEnabled(false);
         return;
     }
     const std::vector<TRestorePoint> points = table_.RestorePoints().List(table_.Identification());
     if (points.empty()) {
-        addAction(QStringLiteral("No restore points of this ECU yet"))->setEnabled(false);
+        addAction(QString::fromStdString(table_.Text(TextNoPoints)))->setEnabled(false);
         return;
     }
     for (const TRestorePoint& point : points)
-        connect(addAction(PointTitle(point)), &QAction::triggered, this, [this, point] { Restore(point); });
+        connect(addAction(PointTitle(table_, point)), &QAction::triggered, this, [this, point] { Restore(point); });
 }
 
 void TRestorePointMenu::Restore(const TRestorePoint& point)
@@ -82,7 +99,7 @@ void TRestorePointMenu::Restore(const TRestorePoint& point)
         refresher.SetEnabled(wasEnabled);
         return;
     }
-    const QString when = PointInText(point);
+    const QString when = PointInText(table_, point);
     TLoadPreviewDialog dialog(window_, table_, ChangeTexts::Text(table_, TextRestorePoint),
                               ChangeTexts::Text(table_, changes.empty() ? TextAlreadyHeld : TextLoadWrites, when),
                               ChangeTexts::Text(table_, TextRestorePoint), changes);

@@ -17,6 +17,8 @@ public:
 
     // Lists the restore points of the ECU connected now.
     void Rebuild();
+    // Its title and entries in the current language.
+    void ApplyLanguage();
     // Shows what `point` changes and loads it when the user confirms.
     void Restore(const TRestorePoint& point);
 

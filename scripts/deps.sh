@@ -1,7 +1,7 @@
 # Sourced by ./run and ./test: installs the Debian packages the build needs
 # when any is missing (apt-get update once, then apt-get install -y).
 VQP_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nettle-dev
-              qt6-base-dev qt6-charts-dev libqt6opengl6-dev fonts-liberation2 fonts-urw-base35)
+              qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n fonts-liberation2 fonts-urw-base35)
 # The Xvfb scripts (scripts/xvfb-common.sh): a bare X server, a keyboard robot and a screen grabber.
 VQP_DESKTOP_PACKAGES=(xvfb x11-utils xdotool imagemagick)
 # scripts/fuzz.sh: clang with its libFuzzer and sanitizer runtimes.

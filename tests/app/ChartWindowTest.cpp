@@ -81,7 +81,7 @@ TEST_F(ChartTest, F6InTheConfigurationWindowAndTheMainMenuOpenTheChart)
     auto* action = Main().findChild<QAction*>(QStringLiteral("ActionChart"));
     ASSERT_NE(action, nullptr);
     EXPECT_TRUE(Main().findChild<QMenu*>(QStringLiteral("MenuComunicazione"))->actions().contains(action));
-    EXPECT_EQ(action->text(), QStringLiteral("Grafico in tempo reale"));
+    EXPECT_EQ(action->text(), QStringLiteral("&Grafico in tempo reale"));
     Show();
     Key(Qt::Key_F6);
     EXPECT_EQ(dialogs.executed, (std::vector<QString>{QStringLiteral("FormChart"), QStringLiteral("FormChart")}));

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QToolButton>
 #include <QLabel>
 #include <QMenu>
@@ -208,7 +209,7 @@ TEST_F(OfflineWorkTest, EditInTheConfigurationWindowWithNoEcuThenSaved)
     ASSERT_EQ(dialogs.executed, std::vector<QString>{"FormConfig"});
     EXPECT_EQ(lampFills, std::vector<int>(7, 0)) << "no live values, lamps dark";
     EXPECT_NEAR(Row("GiriPerCambio").GetDouble(), 2700, 1);
-    EXPECT_EQ(Panel(1), "FILE: job.omx (changed)");
+    EXPECT_EQ(Panel(1), "FILE: job.omx (modificato)");
 
     const fs::path edited = dir / "edited.omx";
     Save(edited);
@@ -420,7 +421,7 @@ TEST_F(OfflineWorkTest, CompareWithNoEcuTakesTheTickedRowsIntoMemory)
     FileMenu(Qt::Key_C);
     ASSERT_EQ(dialogs.executed, std::vector<QString>({"CompareDialog", "ConfirmWriteDialog"}));
     ExpectRows(JobValues);
-    EXPECT_EQ(Panel(1), "FILE: job.omx (changed)");
+    EXPECT_EQ(Panel(1), "FILE: job.omx (modificato)");
 }
 
 TEST_F(OfflineWorkTest, CompareWithAFileThatIsNotAConfigurationSaysSo)
@@ -469,7 +470,8 @@ TEST_F(OfflineWorkTest, RecentFilesOutliveTheWindowAndAMissingOneIsTakenOff)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &Main().RecentFiles(); }));
     QTest::keyClick(&Main().RecentFiles(), Qt::Key_2);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.contains("is no longer there")) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(dialogs.messages[0].text,
+              QString::fromStdString(Table().Text(124)).arg(QDir::toNativeSeparators(Name(first))));
     EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Error);
     EXPECT_EQ(Panel(1), "FILE: second.omx") << "nothing loaded";
 

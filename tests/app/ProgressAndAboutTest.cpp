@@ -129,7 +129,7 @@ TEST_F(AboutBoxTest, WithoutAVersionOrPicture)
     SetProgramVersionSource([] { return std::string(); });
     Start({"Dizionario\\Languages.dll", "NoSuchPictures.dll"});
     ShowAbout();
-    EXPECT_EQ(version, "Versione:  not available ");
+    EXPECT_EQ(version, "Versione:  non disponibile ");
     EXPECT_FALSE(hasPicture);
 }
 

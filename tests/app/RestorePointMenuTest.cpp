@@ -73,7 +73,7 @@ TEST_F(RestorePointMenuTest, WithoutAnEcuTheMenuSaysToConnect)
     Start();
     const QList<QAction*> items = OpenMenu();
     ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0]->text(), "Connect to the ECU to see its restore points");
+    EXPECT_EQ(items[0]->text().toStdString(), program->Table().Text(128));
     EXPECT_FALSE(items[0]->isEnabled());
     QTest::keyClick(&Menu(), Qt::Key_Escape);
 }
@@ -94,8 +94,9 @@ TEST_F(RestorePointMenuTest, ListsTheEcusRestorePointsAndLoadsTheChosenOneOnceCo
     ASSERT_EQ(points.size(), 2u);
     QList<QAction*> items = OpenMenu();
     ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[0]->text(), QString::fromStdString(RestorePointTimeText(points[0]) + "  connect"));
-    EXPECT_EQ(items[1]->text(), QString::fromStdString(RestorePointTimeText(points[1]) + "  connect"));
+    const std::string connect = program->Table().Text(130);
+    EXPECT_EQ(items[0]->text().toStdString(), RestorePointTimeText(points[0]) + "  " + connect);
+    EXPECT_EQ(items[1]->text().toStdString(), RestorePointTimeText(points[1]) + "  " + connect);
 
     // Cancel leaves the ECU as it is.
     std::vector<QStringList> rows;

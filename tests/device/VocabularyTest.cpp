@@ -74,7 +74,7 @@ TEST_F(TDeviceTest, WithoutTheLanguageLibraryTheTextsAreEnglish)
     EXPECT_EQ(table->Items("TIPO_CAMBIO"), (std::vector<std::string>{"Deceleration", "Acceleration"}));
     EXPECT_EQ(table->Text(100), "Live chart");
     // Past the last text.
-    EXPECT_EQ(table->Text(120), "");
+    EXPECT_EQ(table->Text(400), "");
 }
 
 TEST_F(TDeviceTest, TheProgramsBuiltInTextsAreItsItalianDesignTexts)
