@@ -142,7 +142,7 @@ bool TConfigurationFile::LoadBlock(TTextBlock block, const std::set<std::string>
     // Connected, memory holds what the ECU gave just now: a key the file
     // lacks leaves the ECU's value, and the engine speeds keep their RPM
     // when the file's ignition type converts them anew.
-    const std::vector<std::pair<TQorNumber*, int>> before = HeldValues();
+    const std::vector<std::pair<TQorNumber*, double>> before = HeldValues();
     if (!rows && !linkUp)
         table_.ResetAllDefaults();
     TProgressDisplay progress(table_.Text(TextLoadingCaption), table_.Text(TextLoadingLabel));
@@ -163,7 +163,6 @@ bool TConfigurationFile::LoadBlock(TTextBlock block, const std::set<std::string>
                 ShowError("The link to the ECU was lost while loading \"" + source
                           + "\": only part of the configuration reached the ECU.");
                 table_.SetHeldValuesIncomplete(true);
-                ReportPartialLoad(source, before, missing, linkUp);
                 return false;
             }
             if (entry == TEntryRead::Missing) {
@@ -188,22 +187,23 @@ bool TConfigurationFile::LoadBlock(TTextBlock block, const std::set<std::string>
     return allRead;
 }
 
-std::vector<std::pair<TQorNumber*, int>> TConfigurationFile::HeldValues() const
+std::vector<std::pair<TQorNumber*, double>> TConfigurationFile::HeldValues() const
 {
-    std::vector<std::pair<TQorNumber*, int>> values;
+    std::vector<std::pair<TQorNumber*, double>> values;
     for (int i = 0; i < table_.ComponentCount(); ++i)
         if (auto* number = dynamic_cast<TQorNumber*>(table_.Components(i)); number && !number->ReadOnly())
-            values.emplace_back(number, number->Value() & number->DataMask());
+            values.emplace_back(number, number->ConvertValueToUser(number->Value()));
     return values;
 }
 
 void TConfigurationFile::ReportPartialLoad(const std::string& source,
-                                           const std::vector<std::pair<TQorNumber*, int>>& before,
+                                           const std::vector<std::pair<TQorNumber*, double>>& before,
                                            const std::string& missing, bool intoEcu)
 {
     std::string changed;
+    // By the user's value: an engine speed the ignition type counts anew is the same speed.
     for (const auto& [number, value] : before)
-        if ((number->Value() & number->DataMask()) != value)
+        if (number->ConvertValueToUser(number->Value()) != value)
             changed += (changed.empty() ? "" : ", ") + number->Name();
     const std::string none = table_.Text(TextNone);
     table_.SetLastLoad({true, intoEcu});

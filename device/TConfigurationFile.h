@@ -52,11 +52,11 @@ private:
     // Every parameter when `rows` is null, reset to its default first.
     bool LoadBlock(TTextBlock block, const std::set<std::string>* rows, const std::string& source);
     TEntryRead ReadEntry(TQorSerialData& parameter, TCustomIniFile& ini);
-    // Every settable number with the bits it holds now.
-    std::vector<std::pair<TQorNumber*, int>> HeldValues() const;
+    // Every settable number with the user value it holds now.
+    std::vector<std::pair<TQorNumber*, double>> HeldValues() const;
     // Names what a load that did not set everything changed since `before`,
     // and the parameters the file lacks.
-    void ReportPartialLoad(const std::string& source, const std::vector<std::pair<TQorNumber*, int>>& before,
+    void ReportPartialLoad(const std::string& source, const std::vector<std::pair<TQorNumber*, double>>& before,
                            const std::string& missing, bool intoEcu);
     std::string EntryFailure(TEntryRead entry, const TQorSerialData& parameter) const;
     void ShowError(const std::string& text);

@@ -376,9 +376,12 @@ bool TSerialDataModule::ConnectEcu(int port, int flags)
     connection_->SetLinkExpected(true);
     // Before anything can change what was read.
     if (!KeepRestorePoint(TRestoreReason::Connect)) {
-        const std::string text = unknown_.empty() ? "The restore point of the ECU's configuration could not be "
-                                                    "written: " + restorePointFailure_
-                                                  : TextWith(TextUnknownAfterConnect, {UnknownParametersText()});
+        const std::string text =
+            unknown_.empty() ? "The restore point of the ECU's configuration could not be written: "
+                                   + restorePointFailure_
+                                   + ". The connect goes on; save the configuration to a file of your own to keep "
+                                     "a copy."
+                             : TextWith(TextUnknownAfterConnect, {UnknownParametersText()});
         UserInterface().ShowMessage(text, Text(TextErrorTitle), TMessageIcon::Warning);
     }
     refresher_->SetEnabled((flags & RefresherEnabled) != 0);
