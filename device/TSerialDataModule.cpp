@@ -407,10 +407,15 @@ bool TSerialDataModule::KeepRestorePoint(TRestoreReason reason)
 bool TSerialDataModule::KeepRestorePointOfEcu(TRestoreReason reason)
 {
     restorePointFailure_.clear();
+    lastRestorePoint_.clear();
     if (!ReadAllFromEcu())
         return false;
-    if (KeepRestorePoint(reason))
+    if (KeepRestorePoint(reason)) {
+        const std::vector<TRestorePoint> points = restorePoints_.List(identification_);
+        if (!points.empty())
+            lastRestorePoint_ = points.front().path;
         return true;
+    }
     if (goOnWithout_ && goOnWithout_(reason, TextWith(TextRestorePointNotKept, {restorePointFailure_})))
         return true;
     return false;

@@ -170,6 +170,9 @@ public:
     // the ECU could not be read, or the restore point was not kept and
     // GoOnWithoutRestorePoint did not say to go on.
     bool KeepRestorePointOfEcu(TRestoreReason reason);
+    // The restore point the last KeepRestorePointOfEcu kept (or found the
+    // same as the newest); empty when it went on without one.
+    const std::filesystem::path& LastRestorePoint() const { return lastRestorePoint_; }
     // Why the last restore point was not kept; empty when it was.
     const std::string& RestorePointFailure() const { return restorePointFailure_; }
 
@@ -183,6 +186,7 @@ private:
     TIdentificationRecord identification_{};
     std::string connectFailure_;
     std::string restorePointFailure_;
+    std::filesystem::path lastRestorePoint_;
     TErase eraseResult_ = TErase::Erased;
     TLastLoad lastLoad_;
     std::vector<std::string> unknown_;
