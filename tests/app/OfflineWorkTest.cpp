@@ -418,6 +418,52 @@ TEST_F(OfflineWorkTest, AfterALoadCutOffAndADisconnectF2KeepsTheUsersFile)
     EXPECT_TRUE(dialogs.messages[0].text.contains("was left as it was")) << dialogs.messages[0].text.toStdString();
 }
 
+// A file without "GIRI CUTOFF" leaves the ECU's speed, names what it
+// changed, and offers the restore point it kept before the load.
+TEST_F(OfflineWorkTest, APartialLoadNamesItsChangesAndOffersItsRestorePoint)
+{
+    Start();
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(Table().LinkUp());
+    SetRows(JobValues);
+    Save(job);
+    std::string text = PlainText(job);
+    const std::size_t at = text.find("GIRI CUTOFF=");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, text.find('\n', at) + 1 - at);
+    const fs::path plain = dir / "partial.ini";
+    std::ofstream(plain, std::ios::binary) << text;
+    const fs::path partial = dir / "partial.omx";
+    ASSERT_TRUE(WriteEncryptedFile(plain, partial));
+    SetRows(EcuValues);
+    ASSERT_TRUE(Row("GiriCutOff").SetData(2500));
+    ecuBytes = EcuBytes();
+    dialogs.messages.clear();
+
+    // Asked whether to go back, No leaves the file's values.
+    Load(partial);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("TEMPO_SOVRAPPOSIZIONE")) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.endsWith(": GiriCutOff.")) << dialogs.messages[0].text.toStdString();
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0].text, QString::fromStdString(Table().Text(307)));
+    EXPECT_EQ(Row("GiriCutOff").GetDouble(), 2500);
+    EXPECT_NEAR(Row("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.6, 1e-6);
+    const std::vector<int> loaded = EcuBytes();
+    EXPECT_NE(loaded, ecuBytes);
+
+    // Yes loads the restore point the load kept: the ECU as it was before it.
+    SetRows(EcuValues);
+    ASSERT_TRUE(Row("GiriCutOff").SetData(2500));
+    ASSERT_EQ(EcuBytes(), ecuBytes);
+    dialogs.confirmAnswer = true;
+    Load(partial);
+    EXPECT_EQ(dialogs.questions.size(), 2u);
+    EXPECT_EQ(EcuBytes(), ecuBytes);
+    EXPECT_EQ(Row("GiriCutOff").GetDouble(), 2500);
+    EXPECT_NEAR(Row("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.4, 1e-6);
+}
+
 // The ECU will not give its cut-off speed (2500 RPM): the connect names it,
 // writing the job asks before it goes on without a restore point, and a
 // save of the ECU's values refuses to call the job's value the car's.
