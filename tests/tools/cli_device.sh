@@ -128,7 +128,7 @@ echo "not a folder" >"$work/blocked"
 expect 0 "$cli" save "$work/before-erase.omx"
 expect 0 "$cli" read --format ini
 cp "$work/out" "$work/before-erase.ini"
-for command in "erase --yes" "load $work/partial.omx" "poke 204 100"; do
+for command in "erase --yes" "load $work/partial.omx" "poke 204 100" "set GiriCutOff=3000"; do
     # shellcheck disable=SC2086
     XDG_DATA_HOME=$work/blocked expect 1 "$cli" --lang 1 $command
     grep -q "cannot create the folder \"$work/blocked/" "$work/err" || fail "'$command' without a restore point: $(cat "$work/err")"

@@ -220,8 +220,10 @@ int RunGet(const Options& options, const Args& args)
     return failed.empty() ? ExitOk : Fail("cannot read from the ECU:" + failed);
 }
 
-int RunSet(const Options& options, const Args& args)
+int RunSet(const Options& options, const Args& arguments)
 {
+    Args args = arguments;
+    const bool withoutRestorePoint = TakeOption(args, WithoutRestorePoint);
     if (args.empty())
         return UsageError("set takes one or more NAME=VALUE");
     TDeviceSession session(options);
@@ -252,6 +254,9 @@ int RunSet(const Options& options, const Args& args)
     // The rules convert what they keep by values read at the connect.
     if (const int status = session.RequireEveryRead(); status != ExitOk)
         return status;
+    // The connect's restore point holds what the ECU had before these writes.
+    if (!module.RestorePointFailure().empty() && !withoutRestorePoint)
+        return Fail("cannot set: " + RestorePointRefusal(module));
     int result = ExitOk;
     std::vector<TQorNumber*> numbers;
     for (auto [number, value] : changes) {

@@ -32,7 +32,7 @@ const std::map<std::string_view, Command>& Commands()
         {"read", {"read [--format table|ini|json]", "read the whole configuration and print every device parameter", RunRead}},
         {"restore-points", {"restore-points", "list the restore points kept of every ECU, newest first, with their files", RunRestorePoints}},
         {"save", {"save FILE", "save the ECU's configuration into the configuration file FILE", RunSave}},
-        {"set", {"set NAME=VALUE...", "write device parameters as the configuration window does, then print them", RunSet}},
+        {"set", {"set NAME=VALUE... [--without-restore-point]", "write device parameters as the configuration window does, then print them", RunSet}},
         {"show", {"show FILE", "print the parameters of the configuration file FILE, without an ECU", RunShow}},
     };
     return commands;
@@ -66,7 +66,7 @@ void PrintHelp()
                  "  --units                   live: the units in the header, as \"VAL_GIRI [RPM]\"\n"
                  "  --yes                     erase: confirms the erase; poke: confirms a write to\n"
                  "                            a command byte (161 CHECKUP, 160 RIPROGRAMMAZIONE)\n"
-                 "  --without-restore-point   erase, load, poke: go on when the restore point\n"
+                 "  --without-restore-point   erase, load, poke, set: go on when the restore point\n"
                  "                            cannot be kept (without it they stop, status 1)\n\n"
                  "Restore points: every connect, and every erase, load and poke before it changes the\n"
                  "ECU, keeps the ECU's configuration as a configuration file under\n"
