@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -87,6 +88,37 @@ bool TQtDialogs::Confirm(QWidget* parent, const QString& text, const QString& ca
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool TQtDialogs::ConfirmDespite(QWidget* parent, const QString& text, const QString& caption,
+                                const TButtonTexts& buttons)
+{
+    const TFocusReturn focusReturn(parent);
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* goOn = box.addButton(buttons.goOn, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(buttons.cancel, QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == goOn;
+}
+
+IDialogs::TUnsavedAnswer TQtDialogs::AskUnsaved(QWidget* parent, const QString& text, const QString& caption,
+                                                const TButtonTexts& buttons)
+{
+    const TFocusReturn focusReturn(parent);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(buttons.save, QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(buttons.discard, QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(buttons.cancel, QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return TUnsavedAnswer::Save;
+    if (box.clickedButton() == discard)
+        return TUnsavedAnswer::Discard;
+    return TUnsavedAnswer::Cancel;
 }
 
 int TQtDialogs::Exec(QDialog& dialog)

@@ -26,6 +26,18 @@ public:
     virtual QString OpenFileName(QWidget* parent, const TFileDialogSetup& setup) = 0;
     // Asks a Yes/No question without an icon, No the default; true for Yes.
     virtual bool Confirm(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // The captions of the buttons of the questions below, in the current language.
+    struct TButtonTexts {
+        QString goOn, save, discard, cancel;
+    };
+    // Asks whether to go on in spite of the warning `text`: go on or Cancel,
+    // Cancel the default; true to go on.
+    virtual bool ConfirmDespite(QWidget* parent, const QString& text, const QString& caption,
+                                const TButtonTexts& buttons) = 0;
+    enum class TUnsavedAnswer { Save, Discard, Cancel };
+    // Asks what becomes of changes not saved: Save, Discard or Cancel, Cancel the default.
+    virtual TUnsavedAnswer AskUnsaved(QWidget* parent, const QString& text, const QString& caption,
+                                      const TButtonTexts& buttons) = 0;
     // Shows `dialog` modally and returns its result.
     virtual int Exec(QDialog& dialog) = 0;
 };
@@ -36,5 +48,9 @@ public:
     QString SaveFileName(QWidget* parent, const TFileDialogSetup& setup) override;
     QString OpenFileName(QWidget* parent, const TFileDialogSetup& setup) override;
     bool Confirm(QWidget* parent, const QString& text, const QString& caption) override;
+    bool ConfirmDespite(QWidget* parent, const QString& text, const QString& caption,
+                        const TButtonTexts& buttons) override;
+    TUnsavedAnswer AskUnsaved(QWidget* parent, const QString& text, const QString& caption,
+                              const TButtonTexts& buttons) override;
     int Exec(QDialog& dialog) override;
 };

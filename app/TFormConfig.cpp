@@ -71,7 +71,6 @@ enum : int {
     TextPage1 = 23,
     TextPage2 = 24,
     TextPage3 = 25,
-    TextEraseFailed = 98,
 };
 
 QFont ArialBold(int pixels)
@@ -709,9 +708,9 @@ void TFormConfig::ButtonResetClick()
     UpdateOptionVisibility();
     refresher.SetEnabled(isVisible());
     ui.SetBusyCursor(false);
-    if (stopped && !erased)
-        ui.ShowMessage((Text(TextEraseFailed) + QString::fromStdString(table_.LinkFailureText())).toStdString(),
-                       windowTitle().toStdString(), TMessageIcon::Error);
+    // Without its restore point the person was asked and chose to stop.
+    if (stopped && !erased && table_.EraseResult() != TSerialDataModule::TErase::NoRestorePoint)
+        ui.ShowMessage(table_.EraseFailureText(), windowTitle().toStdString(), TMessageIcon::Error);
 }
 
 LRESULT TFormConfig::Perform(unsigned msg, WPARAM, LPARAM lParam)

@@ -23,6 +23,7 @@
 #include "link/EcuLink.h"
 #include "link/EcuLinkAbi.h"
 #include "link/TQorConnection.h"
+#include "params/TQorNumber.h"
 #include "platform/Screen.h"
 #include "platform/UserInterface.h"
 #include "platform/WideString.h"
@@ -78,6 +79,12 @@ enum : int {
     TextVersionNotAvailable = 133,
     TextAboutDescription = 134,
     TextChartMenu = 135,
+    TextBackToRestorePoint = 307,
+    TextJobNotSaved = 309,
+    TextSaveButton = 310,
+    TextDiscardButton = 311,
+    TextCancelButton = 312,
+    TextGoOnButton = 313,
 };
 
 QString WithoutFirstAmpersand(QString text)
@@ -141,6 +148,12 @@ TFormMain::TFormMain(TSerialDataModule& table, IDialogs& dialogs, const TMainWin
     chart->setObjectName(QStringLiteral("ActionChart"));
     connect(chart, &QAction::triggered, this, &TFormMain::ActionChartExecute);
     registration_.emplace("TFormMain", this);
+    // An erase or a load that cannot keep what the ECU holds asks first.
+    table_.SetGoOnWithoutRestorePoint([this](TRestoreReason, const std::string& why) {
+        QWidget* parent = QApplication::activeWindow();
+        return dialogs_.ConfirmDespite(parent ? parent : this, QString::fromStdString(why), windowTitle(),
+                                       ButtonTexts());
+    });
 }
 
 TFormMain::~TFormMain()
@@ -349,6 +362,10 @@ void TFormMain::resizeEvent(QResizeEvent* event)
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
+    if (!PreparedValuesMayGo()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         resources_.Unload();
@@ -492,35 +509,90 @@ void TFormMain::ActionCaricaFileExecute()
     RunFileCommand(false);
 }
 
-void TFormMain::RunFileCommand(bool save)
+bool TFormMain::RunFileCommand(bool save)
 {
     const TFileDialogSetup setup = ConfigurationFileDialog(save);
     const QString name = save ? dialogs_.SaveFileName(this, setup) : dialogs_.OpenFileName(this, setup);
-    if (!name.isEmpty())
-        TransferFile(save, name);
+    return !name.isEmpty() && TransferFile(save, name);
 }
 
-void TFormMain::TransferFile(bool save, const QString& fileName)
+bool TFormMain::TransferFile(bool save, const QString& fileName)
 {
     TDataRefresher& refresher = table_.DataRefresher();
     const bool wasEnabled = refresher.Enabled();
     if (!table_.SuspendRefresher())
-        return;
+        return false;
     const std::filesystem::path path = FilePath(fileName);
+    // A load that fails with no ECU gives the values held back as they were.
+    const bool offlineLoad = !save && !table_.LinkUp();
+    const TValuesSource before = *valuesSource_;
+    std::vector<std::pair<TQorNumber*, int>> held;
+    if (offlineLoad)
+        for (int i = 0; i < table_.ComponentCount(); ++i)
+            if (auto* number = dynamic_cast<TQorNumber*>(table_.Components(i)))
+                held.emplace_back(number, number->Value());
     const bool done = save ? table_.SaveConfiguration(path) : table_.LoadConfiguration(path);
     refresher.SetEnabled(wasEnabled);
     if (done)
         recentFiles_->Add(fileName);
-    if (table_.LinkUp()) {
+    if (offlineLoad && !done) {
+        for (auto [number, raw] : held)
+            number->InitData(&raw);
+        table_.NotifyAllData();
+        *valuesSource_ = before;
+        if (formConfig_ && formConfig_->isVisible())
+            formConfig_->UpdateOptionVisibility();
+    } else if (table_.LinkUp()) {
         // Loaded into the ECU: the values held are the ECU's again.
-        if (!save)
+        if (!save) {
             valuesSource_->FromEcu();
+            OfferRestorePointAfterPartialLoad();
+        }
     } else if (done) {
         valuesSource_->FromFile(path);
     } else if (!save) {
         valuesSource_->ForgetFile();
     }
     ShowValuesSource();
+    return done;
+}
+
+void TFormMain::OfferRestorePointAfterPartialLoad()
+{
+    const std::filesystem::path point = table_.LastRestorePoint();
+    if (!table_.LastLoad().partial || !table_.LastLoad().intoEcu || point.empty() || !table_.LinkUp())
+        return;
+    if (!dialogs_.Confirm(this, Text(TextBackToRestorePoint), windowTitle()))
+        return;
+    TDataRefresher& refresher = table_.DataRefresher();
+    const bool wasEnabled = refresher.Enabled();
+    if (!table_.SuspendRefresher())
+        return;
+    table_.LoadConfiguration(point);
+    refresher.SetEnabled(wasEnabled);
+    valuesSource_->FromEcu();
+}
+
+bool TFormMain::PreparedValuesMayGo()
+{
+    if (table_.LinkUp() || !valuesSource_->Edited())
+        return true;
+    const std::filesystem::path& file = valuesSource_->FileName();
+    const QString name = file.empty() ? QString()
+                                      : QFile::decodeName(QByteArray::fromStdString(file.filename().string()));
+    QString question = Text(TextJobNotSaved);
+    question.replace(QStringLiteral("%1"), name);
+    switch (dialogs_.AskUnsaved(this, question, windowTitle(), ButtonTexts())) {
+    case IDialogs::TUnsavedAnswer::Discard: return true;
+    case IDialogs::TUnsavedAnswer::Save: return RunFileCommand(true) && !valuesSource_->Edited();
+    case IDialogs::TUnsavedAnswer::Cancel: break;
+    }
+    return false;
+}
+
+IDialogs::TButtonTexts TFormMain::ButtonTexts() const
+{
+    return {Text(TextGoOnButton), Text(TextSaveButton), Text(TextDiscardButton), Text(TextCancelButton)};
 }
 
 void TFormMain::OpenRecentFile(const QString& fileName)

@@ -4,6 +4,7 @@
 // from. Closing it ends the program.
 #pragma once
 
+#include "app/TDialogs.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/HostWindows.h"
 
@@ -20,7 +21,6 @@
 namespace Ui {
 class TFormMain;
 }
-class IDialogs;
 class QButtonGroup;
 class QLabel;
 class QToolButton;
@@ -92,9 +92,18 @@ private:
     void ActionConfVettExecute();
     void ActionSalvaFileExecute();
     void ActionCaricaFileExecute();
-    void RunFileCommand(bool save);
-    // Saves into or loads from `fileName` as F2 and F3 do once it is chosen.
-    void TransferFile(bool save, const QString& fileName);
+    // False when the user cancelled or the command failed.
+    bool RunFileCommand(bool save);
+    // Saves into or loads from `fileName` as F2 and F3 do once it is chosen;
+    // false when it failed.
+    bool TransferFile(bool save, const QString& fileName);
+    // After a load that set only part of the ECU's configuration, offers to
+    // load the restore point it kept.
+    void OfferRestorePointAfterPartialLoad();
+    // Whether the values prepared with no ECU may go: they were not changed,
+    // or the user saved or discarded them.
+    bool PreparedValuesMayGo();
+    IDialogs::TButtonTexts ButtonTexts() const;
     void OpenRecentFile(const QString& fileName);
     void ActionCompareExecute();
     // Status panel 1 names the file the values come from while no ECU is connected.

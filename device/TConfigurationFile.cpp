@@ -4,7 +4,7 @@
 #include "device/DeviceVocabulary.h"
 #include "device/TProgressDisplay.h"
 #include "device/TSerialDataModule.h"
-#include "params/TQorSerialData.h"
+#include "params/TQorNumber.h"
 #include "platform/TAtomicFileWriter.h"
 #include "platform/TTemporaryFile.h"
 #include "platform/UserInterface.h"
@@ -22,6 +22,10 @@ constexpr int TextCannotReplace = 95;
 constexpr int TextErrorTitle = 96;
 constexpr int TextFileFailed = 97;
 constexpr int TextFileDamaged = 200;
+constexpr int TextNothingLoaded = 302;
+constexpr int TextUnknownNotSaved = 304;
+constexpr int TextPartialLoad = 305;
+constexpr int TextNone = 308;
 
 // The plain INI text waits in the user's temporary folder under this prefix.
 constexpr const char* TemporaryPrefix = "_74";
@@ -38,6 +42,10 @@ void TConfigurationFile::ShowError(const std::string& text)
 
 bool TConfigurationFile::Save(const std::filesystem::path& fileName)
 {
+    if (!table_.UnknownParameters().empty()) {
+        ShowError(table_.TextWith(TextUnknownNotSaved, {table_.UnknownParametersText(), fileName.string()}));
+        return false;
+    }
     if (table_.HeldValuesIncomplete()) {
         ShowError("The link to the ECU was lost, so the values held are not all the ECU's: \""
                   + fileName.string() + "\" was left as it was. Connect again, then save.");
@@ -123,6 +131,7 @@ bool TConfigurationFile::LoadRows(std::string_view plain, const std::set<std::st
 
 bool TConfigurationFile::LoadBlock(TTextBlock block, const std::set<std::string>* rows, const std::string& source)
 {
+    table_.SetLastLoad({});
     if (table_.LinkLost()) {
         ShowError("The link to the ECU was lost: nothing of \"" + source + "\" was loaded.");
         return false;
@@ -132,14 +141,21 @@ bool TConfigurationFile::LoadBlock(TTextBlock block, const std::set<std::string>
     if (linkUp && !table_.KeepRestorePointOfEcu(TRestoreReason::Load)) {
         if (table_.LinkLost())
             ShowError("The link to the ECU was lost: nothing of \"" + source + "\" was loaded.");
+        else if (!table_.RestorePointFailure().empty())
+            ShowError(table_.TextWith(TextNothingLoaded, {source, table_.RestorePointFailure()}));
         return false;
     }
-    if (!rows)
+    // Connected, memory holds what the ECU gave just now: a key the file
+    // lacks leaves the ECU's value, and the engine speeds keep their RPM
+    // when the file's ignition type converts them anew.
+    const std::vector<std::pair<TQorNumber*, double>> before = HeldValues();
+    if (!rows && !linkUp)
         table_.ResetAllDefaults();
     TProgressDisplay progress(table_.Text(TextLoadingCaption), table_.Text(TextLoadingLabel));
     TMemIniData ini(block);
 
     bool allRead = true;
+    std::string missing;
     const int count = table_.ComponentCount();
     for (int group = 0; group < DataGroups; ++group) {
         for (int i = 0; i < count; ++i) {
@@ -155,6 +171,10 @@ bool TConfigurationFile::LoadBlock(TTextBlock block, const std::set<std::string>
                 table_.SetHeldValuesIncomplete(true);
                 return false;
             }
+            if (entry == TEntryRead::Missing) {
+                missing += (missing.empty() ? "" : ", ") + parameter->Name();
+                continue;
+            }
             if (entry != TEntryRead::Done) {
                 ShowError(EntryFailure(entry, *parameter));
                 allRead = false;
@@ -162,9 +182,41 @@ bool TConfigurationFile::LoadBlock(TTextBlock block, const std::set<std::string>
             }
         }
     }
-    if (allRead && !rows)
+    progress.Close();
+    if (!allRead || !missing.empty())
+        ReportPartialLoad(source, before, missing, linkUp);
+    if (allRead && !rows) {
         table_.SetHeldValuesIncomplete(false);
+        if (missing.empty())
+            table_.SetValuesKnown();
+    }
     return allRead;
+}
+
+std::vector<std::pair<TQorNumber*, double>> TConfigurationFile::HeldValues() const
+{
+    std::vector<std::pair<TQorNumber*, double>> values;
+    for (int i = 0; i < table_.ComponentCount(); ++i)
+        if (auto* number = dynamic_cast<TQorNumber*>(table_.Components(i)); number && !number->ReadOnly())
+            values.emplace_back(number, number->ConvertValueToUser(number->Value()));
+    return values;
+}
+
+void TConfigurationFile::ReportPartialLoad(const std::string& source,
+                                           const std::vector<std::pair<TQorNumber*, double>>& before,
+                                           const std::string& missing, bool intoEcu)
+{
+    std::string changed;
+    // By the user's value: an engine speed the ignition type counts anew is the same speed.
+    for (const auto& [number, value] : before)
+        if (number->ConvertValueToUser(number->Value()) != value)
+            changed += (changed.empty() ? "" : ", ") + number->Name();
+    const std::string none = table_.Text(TextNone);
+    table_.SetLastLoad({true, intoEcu});
+    UserInterface().ShowMessage(
+        table_.TextWith(TextPartialLoad,
+                        {source, changed.empty() ? none : changed, missing.empty() ? none : missing}),
+        table_.Text(TextErrorTitle), TMessageIcon::Warning);
 }
 
 TConfigurationFile::TEntryRead TConfigurationFile::ReadEntry(TQorSerialData& parameter, TCustomIniFile& ini)
@@ -175,6 +227,11 @@ TConfigurationFile::TEntryRead TConfigurationFile::ReadEntry(TQorSerialData& par
         parameter.Load();
         return TEntryRead::Done;
     }
+    // Not in the file: the value stays as it is held, as for a value the
+    // file marks as having none.
+    if (parameter.Kind() == sdNumber && !parameter.FileKeyName().empty()
+        && !ini.ValueExists(parameter.FileSection(), parameter.FileKeyName()))
+        return TEntryRead::Missing;
     // Told apart by the events of the link: a write or a read that failed.
     TEntryRead failure = TEntryRead::EntryUnusable;
     TErrorEvent previous = parameter.OnError;
@@ -202,6 +259,7 @@ std::string TConfigurationFile::EntryFailure(TEntryRead entry, const TQorSerialD
         return "It's impossible to write " + parameter.Name() + " to the ECU" + reason;
     case TEntryRead::EcuReadFailed:
         return "It's impossible to read " + parameter.Name() + " from the ECU" + reason;
+    case TEntryRead::Missing:
     case TEntryRead::EntryUnusable:
     case TEntryRead::Done: break;
     }

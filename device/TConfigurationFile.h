@@ -9,8 +9,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class TCustomIniFile;
+class TQorNumber;
 class TQorSerialData;
 class TSerialDataModule;
 
@@ -21,8 +24,10 @@ public:
     // True when every parameter wrote its key and the file was written. An
     // existing file is replaced only by a complete new one.
     bool Save(const std::filesystem::path& fileName);
-    // True when the container opened and every parameter visited read its
-    // key. A link that is lost, or goes down meanwhile, ends the load.
+    // True when the container opened and every parameter visited that the
+    // file holds was set; one the file lacks keeps its value, and the load
+    // names what it changed. A link that is lost, or goes down meanwhile,
+    // ends the load.
     bool Load(const std::filesystem::path& fileName);
     // Load from the plain text of a configuration file; `source` names it in
     // the messages.
@@ -42,11 +47,17 @@ public:
 private:
     // What became of one parameter's entry: set, missing or not a number,
     // or refused by the ECU on its write or on the read of its shared byte.
-    enum class TEntryRead { Done, EntryUnusable, WriteFailed, EcuReadFailed };
+    enum class TEntryRead { Done, Missing, EntryUnusable, WriteFailed, EcuReadFailed };
 
     // Every parameter when `rows` is null, reset to its default first.
     bool LoadBlock(TTextBlock block, const std::set<std::string>* rows, const std::string& source);
     TEntryRead ReadEntry(TQorSerialData& parameter, TCustomIniFile& ini);
+    // Every settable number with the user value it holds now.
+    std::vector<std::pair<TQorNumber*, double>> HeldValues() const;
+    // Names what a load that did not set everything changed since `before`,
+    // and the parameters the file lacks.
+    void ReportPartialLoad(const std::string& source, const std::vector<std::pair<TQorNumber*, double>>& before,
+                           const std::string& missing, bool intoEcu);
     std::string EntryFailure(TEntryRead entry, const TQorSerialData& parameter) const;
     void ShowError(const std::string& text);
 

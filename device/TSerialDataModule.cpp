@@ -33,6 +33,11 @@ namespace {
 constexpr int TextConnectingCaption = 18;
 constexpr int TextConnectingLabel = 19;
 constexpr int TextErrorTitle = 96;
+constexpr int TextUnknownAfterConnect = 300;
+constexpr int TextRestorePointNotKept = 301;
+constexpr int TextNothingErased = 303;
+constexpr int TextEraseNotReadBack = 306;
+constexpr int TextEraseFailed = 98;
 
 constexpr std::uint32_t RefresherStopWait = 2000;
 // The ECU restores its factory content before it answers again.
@@ -248,22 +253,39 @@ bool TSerialDataModule::ReadAllFromEcu()
 {
     if (!SuspendRefresher())
         return false;
+    std::vector<std::string> unknown;
     const int count = ComponentCount();
     for (int i = 0; i < count; ++i) {
         TProgressDisplay::Report(i, count);
         auto* parameter = dynamic_cast<TQorSerialData*>(Components(i));
         if (!parameter)
             continue;
-        parameter->Load();
+        const bool read = parameter->Load();
         // Without the link a read keeps the value held and calls it current:
         // the rest would only look read.
         if (!LinkUp()) {
             heldValuesIncomplete_ = true;
             return false;
         }
+        if (!read && parameter->Kind() != sdPacketData)
+            unknown.push_back(parameter->Name());
     }
+    unknown_ = std::move(unknown);
     heldValuesIncomplete_ = false;
     return true;
+}
+
+std::string TSerialDataModule::UnknownParametersText() const
+{
+    std::string text;
+    for (const std::string& name : unknown_)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+void TSerialDataModule::SetValuesKnown()
+{
+    unknown_.clear();
 }
 
 bool TSerialDataModule::LinkUp() const
@@ -287,13 +309,36 @@ std::string TSerialDataModule::LinkFailureText() const
 
 bool TSerialDataModule::EraseEeprom()
 {
+    eraseResult_ = Erase();
+    return eraseResult_ == TErase::Erased;
+}
+
+TSerialDataModule::TErase TSerialDataModule::Erase()
+{
     if (!KeepRestorePointOfEcu(TRestoreReason::Erase))
-        return false;
+        return restorePointFailure_.empty() ? TErase::NotRead : TErase::NoRestorePoint;
     TQorNumber* command = Number(EraseCommandRow);
     if (!command || !command->SetInt(EraseCommandValue))
-        return false;
+        return TErase::CommandFailed;
     Sleep(EraseSettleWait);
-    return ReadAllFromEcu();
+    // The ECU took the command: what it holds now is only known once read.
+    if (!ReadAllFromEcu() || !unknown_.empty())
+        return TErase::ReadBackFailed;
+    return TErase::Erased;
+}
+
+std::string TSerialDataModule::EraseFailureText() const
+{
+    switch (eraseResult_) {
+    case TErase::NoRestorePoint: return TextWith(TextNothingErased, {restorePointFailure_});
+    case TErase::ReadBackFailed:
+        return TextWith(TextEraseNotReadBack,
+                        {unknown_.empty() || !LinkUp() ? LinkFailureText() : " (" + UnknownParametersText() + ")"});
+    case TErase::NotRead:
+    case TErase::CommandFailed: return Text(TextEraseFailed) + LinkFailureText();
+    case TErase::Erased: break;
+    }
+    return {};
 }
 
 void TSerialDataModule::ActivateLiveValues()
@@ -330,30 +375,63 @@ bool TSerialDataModule::ConnectEcu(int port, int flags)
     }
     connection_->SetLinkExpected(true);
     // Before anything can change what was read.
-    KeepRestorePoint(TRestoreReason::Connect);
+    if (!KeepRestorePoint(TRestoreReason::Connect)) {
+        const std::string text =
+            unknown_.empty() ? "The restore point of the ECU's configuration could not be written: "
+                                   + restorePointFailure_
+                                   + ". The connect goes on; save the configuration to a file of your own to keep "
+                                     "a copy."
+                             : TextWith(TextUnknownAfterConnect, {UnknownParametersText()});
+        UserInterface().ShowMessage(text, Text(TextErrorTitle), TMessageIcon::Warning);
+    }
     refresher_->SetEnabled((flags & RefresherEnabled) != 0);
     return true;
 }
 
-void TSerialDataModule::KeepRestorePoint(TRestoreReason reason)
+bool TSerialDataModule::KeepRestorePoint(TRestoreReason reason)
 {
+    restorePointFailure_.clear();
+    if (!unknown_.empty()) {
+        restorePointFailure_ = "the ECU did not give " + UnknownParametersText();
+        return false;
+    }
     std::string failed;
     const std::string plain = TConfigurationFile(*this).PlainText(failed);
     std::string why;
     if (restorePoints_.Keep(identification_, reason, plain, why) != TRestorePoints::TKept::Failed)
-        return;
-    UserInterface().ShowMessage("The restore point of the ECU's configuration could not be written: " + why
-                                    + ". The " + std::string(RestoreReasonName(reason))
-                                    + " goes on; save the configuration to a file of your own to keep a copy.",
-                                Text(TextErrorTitle), TMessageIcon::Warning);
+        return true;
+    restorePointFailure_ = why.empty() ? "it could not be written" : why;
+    return false;
 }
 
 bool TSerialDataModule::KeepRestorePointOfEcu(TRestoreReason reason)
 {
+    restorePointFailure_.clear();
+    lastRestorePoint_.clear();
     if (!ReadAllFromEcu())
         return false;
-    KeepRestorePoint(reason);
-    return true;
+    if (KeepRestorePoint(reason)) {
+        const std::vector<TRestorePoint> points = restorePoints_.List(identification_);
+        if (!points.empty())
+            lastRestorePoint_ = points.front().path;
+        return true;
+    }
+    if (goOnWithout_ && goOnWithout_(reason, TextWith(TextRestorePointNotKept, {restorePointFailure_})))
+        return true;
+    return false;
+}
+
+std::string TSerialDataModule::TextWith(int n, std::initializer_list<std::string> arguments) const
+{
+    std::string text = Text(n);
+    int index = 1;
+    for (const std::string& argument : arguments) {
+        const std::string marker = "%" + std::to_string(index++);
+        for (std::size_t at = text.find(marker); at != std::string::npos;
+             at = text.find(marker, at + argument.size()))
+            text.replace(at, marker.size(), argument);
+    }
+    return text;
 }
 
 void TSerialDataModule::DisconnectEcu(bool refresherEnabled)

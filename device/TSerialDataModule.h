@@ -10,6 +10,8 @@
 #include "platform/TComponent.h"
 
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +63,8 @@ public:
     // Text `n` of the current language; the built-in English text when the
     // language library gives none.
     std::string Text(int n) const;
+    // Text `n` with %1, %2 ... replaced by `arguments`.
+    std::string TextWith(int n, std::initializer_list<std::string> arguments) const;
     // The items of a coded parameter in the current language, item 0 first;
     // empty for other rows.
     std::vector<std::string> Items(std::string_view row) const;
@@ -91,7 +95,17 @@ public:
     // Re-reads every parameter from the ECU; the refresher stays stopped.
     // False when the refresher did not stop or the link was down or went
     // down: the walk stops there, and the values held are not all the ECU's.
+    // A parameter whose read the ECU refused while the link stayed up is
+    // unknown (UnknownParameters); the walk goes on.
     bool ReadAllFromEcu();
+    // The parameters the ECU did not give at the last whole read, in table
+    // order, until a whole read or a whole file sets them. What memory holds
+    // for them is not the ECU's value.
+    const std::vector<std::string>& UnknownParameters() const { return unknown_; }
+    // The unknown parameters as "A, B, C".
+    std::string UnknownParametersText() const;
+    // A whole file set every parameter: none is unknown any more.
+    void SetValuesKnown();
     // Whether the link library is loaded and its link is up.
     bool LinkUp() const;
     // Whether the link came up with ConnectEcu and went down since, without
@@ -104,11 +118,17 @@ public:
     void SetHeldValuesIncomplete(bool incomplete) { heldValuesIncomplete_ = incomplete; }
     // " (link error N)" with the link's last error, or the loss of the link.
     std::string LinkFailureText() const;
+    enum class TErase { Erased, NotRead, NoRestorePoint, CommandFailed, ReadBackFailed };
     // The EEPROM-erase command: stops the refresher, keeps what the ECU
     // holds as a restore point, sends the erase value, waits for the ECU and
-    // reads the factory configuration back. False when any step failed; the
-    // refresher stays stopped.
+    // reads the factory configuration back; the refresher stays stopped.
+    // Nothing is erased unless the restore point was kept or
+    // GoOnWithoutRestorePoint said to go on. True when erased and read back;
+    // EraseResult says how far it got.
     bool EraseEeprom();
+    TErase EraseResult() const { return eraseResult_; }
+    // What the last erase that failed did and did not do, in the current language.
+    std::string EraseFailureText() const;
     // Registers every live value with the refresher.
     void ActivateLiveValues();
     // Stops the refresher, waiting up to 2000 ms; false, with a message,
@@ -125,25 +145,52 @@ public:
     // parameter read its key. Failures are shown.
     bool LoadConfiguration(const std::filesystem::path& fileName);
 
+    // How the last load ended: only part of the file set (a key missing, a
+    // value refused, the link lost), and whether into the connected ECU.
+    struct TLastLoad {
+        bool partial = false;
+        bool intoEcu = false;
+    };
+    const TLastLoad& LastLoad() const { return lastLoad_; }
+    void SetLastLoad(TLastLoad load) { lastLoad_ = load; }
+
     // The restore points of every ECU; the connected one's are listed by
     // its Identification().
     TRestorePoints& RestorePoints() { return restorePoints_; }
+    // Asked, with the reason, when the restore point before an erase or a
+    // load cannot be kept; true goes on without it. Unset: it stops.
+    using TGoOnWithoutRestorePoint = std::function<bool(TRestoreReason reason, const std::string& why)>;
+    void SetGoOnWithoutRestorePoint(TGoOnWithoutRestorePoint ask) { goOnWithout_ = std::move(ask); }
     // Keeps the values held as a restore point of the connected ECU, made by
-    // `reason`. One that cannot be written is shown in one message, and what
-    // asked for it goes on.
-    void KeepRestorePoint(TRestoreReason reason);
-    // Re-reads what the ECU holds and keeps it as a restore point. False,
-    // with nothing kept, when the ECU could not be read.
+    // `reason`; a restore point holds only values the ECU gave, so none is
+    // written while a parameter is unknown. False, with the reason in
+    // RestorePointFailure, when none was kept.
+    bool KeepRestorePoint(TRestoreReason reason);
+    // Re-reads what the ECU holds and keeps it as a restore point. False when
+    // the ECU could not be read, or the restore point was not kept and
+    // GoOnWithoutRestorePoint did not say to go on.
     bool KeepRestorePointOfEcu(TRestoreReason reason);
+    // The restore point the last KeepRestorePointOfEcu kept (or found the
+    // same as the newest); empty when it went on without one.
+    const std::filesystem::path& LastRestorePoint() const { return lastRestorePoint_; }
+    // Why the last restore point was not kept; empty when it was.
+    const std::string& RestorePointFailure() const { return restorePointFailure_; }
 
 private:
     TSerialDataModule();
     bool LoadTable(const std::string& linkLibrary, std::string& error);
+    TErase Erase();
 
     TParameterRules rules_;
     TRestorePoints restorePoints_;
     TIdentificationRecord identification_{};
     std::string connectFailure_;
+    std::string restorePointFailure_;
+    std::filesystem::path lastRestorePoint_;
+    TErase eraseResult_ = TErase::Erased;
+    TLastLoad lastLoad_;
+    std::vector<std::string> unknown_;
+    TGoOnWithoutRestorePoint goOnWithout_;
     bool heldValuesIncomplete_ = false;
     TQorConnection* connection_ = nullptr;
     TDataRefresher* refresher_ = nullptr;

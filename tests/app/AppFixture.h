@@ -45,6 +45,19 @@ public:
         questions.push_back({text, caption, TMessageIcon::Question});
         return confirmAnswer;
     }
+    bool ConfirmDespite(QWidget*, const QString& text, const QString& caption, const TButtonTexts& buttons) override
+    {
+        buttonTexts.push_back(buttons);
+        warnings.push_back({text, caption, TMessageIcon::Warning});
+        return goOnAnswer;
+    }
+    TUnsavedAnswer AskUnsaved(QWidget*, const QString& text, const QString& caption,
+                              const TButtonTexts& buttons) override
+    {
+        buttonTexts.push_back(buttons);
+        unsavedQuestions.push_back({text, caption, TMessageIcon::Question});
+        return unsavedAnswer;
+    }
     int Exec(QDialog& dialog) override
     {
         executed.push_back(dialog.objectName());
@@ -56,6 +69,13 @@ public:
     std::vector<TAnsweredMessage> messages;
     std::vector<TAnsweredMessage> questions;
     bool confirmAnswer = false;
+    // Questions that warn before going on; Cancel, their default, unless told.
+    std::vector<TAnsweredMessage> warnings;
+    bool goOnAnswer = false;
+    // Questions about changes not saved; Cancel, their default, unless told.
+    std::vector<TAnsweredMessage> unsavedQuestions;
+    TUnsavedAnswer unsavedAnswer = TUnsavedAnswer::Cancel;
+    std::vector<TButtonTexts> buttonTexts;
     std::vector<TFileDialogSetup> saveSetups;
     std::vector<TFileDialogSetup> openSetups;
     // The object names of the dialogs shown modally.

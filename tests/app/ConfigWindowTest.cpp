@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 
@@ -434,6 +435,31 @@ TEST_F(ConfigEraseTest, FailingEraseWriteIsReportedAndNothingReadBack)
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QString::fromStdString(Table().Text(98))));
     EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Error);
     EXPECT_TRUE(Table().DataRefresher().Enabled()) << "not left frozen";
+}
+
+// Where the restore points go, a file: even root cannot keep one there.
+TEST_F(ConfigEraseTest, EraseWithoutItsRestorePointAsksAgainCancelFirst)
+{
+    std::ofstream(dir / "blocked") << "not a folder";
+    SetEnv("XDG_DATA_HOME", (dir / "blocked").string());
+    StartErase();
+    dialogs.messages.clear();
+    dialogs.confirmAnswer = true;
+    Key(Qt::Key_Space);
+    ASSERT_EQ(dialogs.warnings.size(), 1u);
+    EXPECT_TRUE(dialogs.warnings[0].text.contains("cannot create the folder \""
+                                                  + QString::fromStdString((dir / "blocked").string())))
+        << dialogs.warnings[0].text.toStdString();
+    EXPECT_EQ(dialogs.buttonTexts.back().goOn, QString::fromStdString(Table().Text(313)));
+    EXPECT_EQ(dialogs.buttonTexts.back().cancel, QString::fromStdString(Table().Text(312)));
+    EXPECT_EQ(EcuByte(207), 200);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(Table().DataRefresher().Enabled());
+
+    dialogs.goOnAnswer = true;
+    Key(Qt::Key_Space);
+    EXPECT_EQ(dialogs.warnings.size(), 2u);
+    EXPECT_EQ(EcuByte(207), 240);
 }
 
 // ---- Link state ----

@@ -291,8 +291,12 @@ TEST_F(OfflineWorkTest, AFailedWriteOfTheFilesValuesKeepsThemInMemory)
     dialogs.onExec = [&](QDialog& dialog) { Click(dialog, "WriteButton"); };
     Press(Qt::Key_C, Qt::ControlModifier);
 
-    // The rule's write of the engine speed and the load's own both fail.
+    // The rule's write of the engine speed and the load's own both fail;
+    // then the load names what it changed.
     ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.back().icon, TMessageIcon::Warning);
+    EXPECT_TRUE(dialogs.messages.back().text.contains("job.omx")) << dialogs.messages.back().text.toStdString();
+    dialogs.messages.pop_back();
     for (const auto& message : dialogs.messages) {
         EXPECT_EQ(message.icon, TMessageIcon::Error);
         EXPECT_TRUE(message.text.contains("GiriCutOff")) << message.text.toStdString();
@@ -306,6 +310,213 @@ TEST_F(OfflineWorkTest, AFailedWriteOfTheFilesValuesKeepsThemInMemory)
     Press(Qt::Key_C, Qt::ControlModifier);
     ASSERT_TRUE(Table().LinkUp());
     EXPECT_EQ(EcuBytes(), jobBytes) << "written whole on the second try";
+}
+
+// A changed job is never dropped without a word: F5 asks, Cancel (the
+// default) keeps the program open with the job, Save writes it first,
+// Discard goes without it.
+TEST_F(OfflineWorkTest, F5WithAChangedJobAsksSaveDiscardOrCancel)
+{
+    PrepareJobAtTheDesk();
+    ASSERT_TRUE(Row("TEMPO_SOVRAPPOSIZIONE").SetData(0.8));
+    const std::string saved = PlainText(job);
+
+    Press(Qt::Key_F5);
+    ASSERT_EQ(dialogs.unsavedQuestions.size(), 1u);
+    // In the language chosen: Italian.
+    EXPECT_EQ(dialogs.unsavedQuestions[0].text, "Il lavoro \"job.omx\" ha modifiche non salvate. Salvarle prima?");
+    ASSERT_EQ(dialogs.buttonTexts.size(), 1u);
+    EXPECT_EQ(dialogs.buttonTexts[0].save, "&Salva");
+    EXPECT_EQ(dialogs.buttonTexts[0].discard, "Sc&arta");
+    EXPECT_EQ(dialogs.buttonTexts[0].cancel, "A&nnulla");
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_DOUBLE_EQ(Row("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.8);
+    EXPECT_EQ(PlainText(job), saved);
+
+    dialogs.unsavedAnswer = IDialogs::TUnsavedAnswer::Save;
+    dialogs.saveAnswer = Name(job);
+    Press(Qt::Key_F5);
+    EXPECT_EQ(dialogs.unsavedQuestions.size(), 2u);
+    EXPECT_FALSE(Main().isVisible());
+    EXPECT_NE(PlainText(job).find("TEMPO DI SOVRAPPOSIZIONE=0.8"), std::string::npos);
+}
+
+TEST_F(OfflineWorkTest, ClosingTheWindowCanDiscardAChangedJobButAnUnchangedOneAsksNothing)
+{
+    PrepareJobAtTheDesk();
+    Main().close();
+    EXPECT_TRUE(dialogs.unsavedQuestions.empty());
+    EXPECT_FALSE(Main().isVisible());
+
+    Main().show();
+    ASSERT_TRUE(Row("TEMPO_SOVRAPPOSIZIONE").SetData(0.8));
+    const std::string saved = PlainText(job);
+    dialogs.unsavedAnswer = IDialogs::TUnsavedAnswer::Discard;
+    Main().close();
+    EXPECT_EQ(dialogs.unsavedQuestions.size(), 1u);
+    EXPECT_FALSE(Main().isVisible());
+    EXPECT_EQ(PlainText(job), saved);
+}
+
+// A file that fails halfway leaves the job exactly as it was, not the
+// defaults with part of the bad file.
+TEST_F(OfflineWorkTest, AFailedF3LeavesTheJobAsItWas)
+{
+    PrepareJobAtTheDesk();
+    ASSERT_TRUE(Row("TEMPO_SOVRAPPOSIZIONE").SetData(0.8));
+    std::vector<int> before;
+    for (int i = 0; i < Table().ComponentCount(); ++i)
+        if (auto* number = dynamic_cast<TQorNumber*>(Table().Components(i)))
+            before.push_back(number->Value());
+    std::string text = PlainText(job);
+    const std::size_t at = text.find("TIPO CAMBIO=");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('\r', at) - at, "TIPO CAMBIO=two");
+    const fs::path plain = dir / "bad.ini";
+    std::ofstream(plain, std::ios::binary) << text;
+    const fs::path bad = dir / "bad.omx";
+    ASSERT_TRUE(WriteEncryptedFile(plain, bad));
+
+    Load(bad);
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages[0].text, "It's impossible to read TIPO_CAMBIO");
+    std::vector<int> after;
+    for (int i = 0; i < Table().ComponentCount(); ++i)
+        if (auto* number = dynamic_cast<TQorNumber*>(Table().Components(i)))
+            after.push_back(number->Value());
+    EXPECT_EQ(after, before);
+    EXPECT_DOUBLE_EQ(Row("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.8);
+    EXPECT_EQ(Panel(1), "FILE: job.omx (changed)");
+}
+
+// A load cut off by a lost link left a mix in memory: after the disconnect
+// F2 must not put it over the user's file.
+TEST_F(OfflineWorkTest, AfterALoadCutOffAndADisconnectF2KeepsTheUsersFile)
+{
+    Start();
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(Table().LinkUp());
+    SetRows(JobValues);
+    Save(job);
+    SetRows(EcuValues);
+    const fs::path mine = dir / "mine.omx";
+    Save(mine);
+    ASSERT_TRUE(dialogs.messages.empty());
+    const std::string kept = PlainText(mine);
+    Press(Qt::Key_D, Qt::ControlModifier);
+
+    // Past the connect and the load's restore point, into the load's writes.
+    SetEnv("SERQOR_SIM_FAULTS", "drop:70");
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(Table().LinkUp());
+    Load(job);
+    ASSERT_FALSE(Table().LinkUp());
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages.back().text.contains("only part of the configuration reached the ECU"))
+        << dialogs.messages.back().text.toStdString();
+    Press(Qt::Key_D, Qt::ControlModifier);
+    dialogs.messages.clear();
+
+    Save(mine);
+    EXPECT_EQ(PlainText(mine), kept);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("was left as it was")) << dialogs.messages[0].text.toStdString();
+}
+
+// A file without "GIRI CUTOFF" leaves the ECU's speed, names what it
+// changed, and offers the restore point it kept before the load.
+TEST_F(OfflineWorkTest, APartialLoadNamesItsChangesAndOffersItsRestorePoint)
+{
+    Start();
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(Table().LinkUp());
+    SetRows(JobValues);
+    Save(job);
+    std::string text = PlainText(job);
+    const std::size_t at = text.find("GIRI CUTOFF=");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, text.find('\n', at) + 1 - at);
+    const fs::path plain = dir / "partial.ini";
+    std::ofstream(plain, std::ios::binary) << text;
+    const fs::path partial = dir / "partial.omx";
+    ASSERT_TRUE(WriteEncryptedFile(plain, partial));
+    SetRows(EcuValues);
+    ASSERT_TRUE(Row("GiriCutOff").SetData(2500));
+    ecuBytes = EcuBytes();
+    dialogs.messages.clear();
+
+    // Asked whether to go back, No leaves the file's values.
+    Load(partial);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("TEMPO_SOVRAPPOSIZIONE")) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.endsWith(": GiriCutOff.")) << dialogs.messages[0].text.toStdString();
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0].text, QString::fromStdString(Table().Text(307)));
+    EXPECT_EQ(Row("GiriCutOff").GetDouble(), 2500);
+    EXPECT_NEAR(Row("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.6, 1e-6);
+    const std::vector<int> loaded = EcuBytes();
+    EXPECT_NE(loaded, ecuBytes);
+
+    // Yes loads the restore point the load kept: the ECU as it was before it.
+    SetRows(EcuValues);
+    ASSERT_TRUE(Row("GiriCutOff").SetData(2500));
+    ASSERT_EQ(EcuBytes(), ecuBytes);
+    dialogs.confirmAnswer = true;
+    Load(partial);
+    EXPECT_EQ(dialogs.questions.size(), 2u);
+    EXPECT_EQ(EcuBytes(), ecuBytes);
+    EXPECT_EQ(Row("GiriCutOff").GetDouble(), 2500);
+    EXPECT_NEAR(Row("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.4, 1e-6);
+}
+
+// The ECU will not give its cut-off speed (2500 RPM): the connect names it,
+// writing the job asks before it goes on without a restore point, and a
+// save of the ECU's values refuses to call the job's value the car's.
+TEST_F(OfflineWorkTest, AConnectThatCannotReadAParameterNeverHidesIt)
+{
+    PrepareJobAtTheDesk();
+    dialogs.onExec = [&](QDialog& dialog) { Click(dialog, "KeepEcuButton"); };
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(Table().LinkUp());
+    ASSERT_TRUE(Row("GiriCutOff").SetData(2500));
+    ecuBytes = EcuBytes();
+    Press(Qt::Key_D, Qt::ControlModifier);
+    Load(job);
+    dialogs.messages.clear();
+    dialogs.executed.clear();
+
+    SetEnv("SERQOR_SIM_FAULTS", "read@204");
+    dialogs.onExec = [&](QDialog& dialog) { Click(dialog, "WriteButton"); };
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("La centralina non ha fornito questi valori: GiriCutOff."))
+        << dialogs.messages[0].text.toStdString();
+    ASSERT_EQ(dialogs.warnings.size(), 1u);
+    EXPECT_TRUE(dialogs.warnings[0].text.contains("the ECU did not give GiriCutOff"))
+        << dialogs.warnings[0].text.toStdString();
+    EXPECT_EQ(dialogs.buttonTexts.back().goOn, "&Continua");
+    EXPECT_EQ(dialogs.buttonTexts.back().cancel, "A&nnulla");
+    // Cancel, the default: nothing written, back at the desk with the job.
+    EXPECT_FALSE(Table().LinkUp());
+    ExpectRows(JobValues);
+
+    dialogs.messages.clear();
+    dialogs.onExec = [&](QDialog& dialog) { Click(dialog, "KeepEcuButton"); };
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(Table().LinkUp());
+    const fs::path car = dir / "car.omx";
+    dialogs.messages.clear();
+    Save(car);
+    EXPECT_FALSE(fs::exists(car));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("La centralina non ha fornito questi valori: GiriCutOff."))
+        << dialogs.messages[0].text.toStdString();
+    Press(Qt::Key_D, Qt::ControlModifier);
+    SetEnv("SERQOR_SIM_FAULTS", "");
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(Table().LinkUp());
+    EXPECT_EQ(EcuBytes(), ecuBytes);
+    EXPECT_EQ(Row("GiriCutOff").GetDouble(), 2500);
 }
 
 // Enter out of habit must not write the file to the ECU: in the connect's

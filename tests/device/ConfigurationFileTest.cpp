@@ -196,28 +196,43 @@ TEST_F(ConfigurationFileTest, FileHoldsOneKeyPerParameterAndNoLiveValue)
     EXPECT_EQ(ini.ReadString("CONFIGURAZIONE", "GIRI CUTOFF", ""), "1500");
 }
 
-TEST_F(ConfigurationFileTest, MissingCutOffKeyLeavesTheRestOfItsGroupAtTheDefaults)
+TEST_F(ConfigurationFileTest, MissingCutOffKeyLeavesTheEcusSpeedAcrossTheFilesIgnitionType)
 {
     ASSERT_TRUE(CreateConnected());
+    ASSERT_TRUE(Number("TIPO_ACCENSIONE").SetData(3));
     ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.6));
     ASSERT_TRUE(Number("GiriPerCambio").SetData(2500));
-    ASSERT_TRUE(Number("GiriCutOff").SetData(1800));
     ASSERT_TRUE(Number("GiriFuoriGiri").SetData(6000));
+    const double overSpeed = Number("GiriFuoriGiri").GetDouble();
     ASSERT_TRUE(table->SaveConfiguration(target));
     WriteConfiguration(target, WithoutKey(PlainText(target), "GIRI CUTOFF"));
+    // The car: four cylinders, and a cut-off speed the file does not hold.
+    ASSERT_TRUE(Number("TIPO_ACCENSIONE").SetData(0));
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.2));
+    ASSERT_TRUE(Number("GiriCutOff").SetData(2500));
+    ui.messages.clear();
 
-    EXPECT_FALSE(table->LoadConfiguration(target));
+    EXPECT_TRUE(table->LoadConfiguration(target));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "It's impossible to read GiriCutOff");
-    EXPECT_EQ(ui.messages[0].caption, "Error");
-    EXPECT_EQ(ui.messages[0].icon, TMessageIcon::Error);
-    EXPECT_EQ(Number("GiriCutOff").GetDouble(), 1500);
-    EXPECT_EQ(Number("GiriFuoriGiri").GetDouble(), 11700);
+    EXPECT_EQ(ui.messages[0].text, "The load of \"" + target.string()
+                                       + "\" set only part of the configuration.\n"
+                                         "Changed: TIPO_ACCENSIONE, TEMPO_SOVRAPPOSIZIONE.\n"
+                                         "Not in the file, left as they were: GiriCutOff.");
+    EXPECT_EQ(ui.messages[0].icon, TMessageIcon::Warning);
+    EXPECT_TRUE(table->LastLoad().partial);
+    EXPECT_EQ(Number("TIPO_ACCENSIONE").GetInt(), 3);
+    EXPECT_EQ(Number("GiriCutOff").GetDouble(), 2500);
+    EXPECT_EQ(Number("GiriFuoriGiri").GetDouble(), overSpeed);
     EXPECT_EQ(Number("GiriPerCambio").GetDouble(), 2500);
     EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.6);
+    // In the ECU: 2500 RPM as eight cylinders count it.
+    table->DisconnectEcu(false);
+    ASSERT_TRUE(table->ConnectEcu(TSerialDataModule::UsbPort, 0));
+    EXPECT_EQ(Number("GiriCutOff").GetDouble(), 2500);
+    EXPECT_EQ(Number("TIPO_ACCENSIONE").GetInt(), 3);
 }
 
-TEST_F(ConfigurationFileTest, MissingIgnitionKeySkipsTheSettingsButNotTheEngineSpeeds)
+TEST_F(ConfigurationFileTest, MissingIgnitionKeyLeavesTheEcusTypeAndReadsTheRest)
 {
     ASSERT_TRUE(CreateConnected());
     ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.6));
@@ -225,13 +240,33 @@ TEST_F(ConfigurationFileTest, MissingIgnitionKeySkipsTheSettingsButNotTheEngineS
     ASSERT_TRUE(Number("GiriCutOff").SetData(1800));
     ASSERT_TRUE(table->SaveConfiguration(target));
     WriteConfiguration(target, WithoutKey(PlainText(target), "TIPO ACCENSIONE"));
+    ASSERT_TRUE(Number("TIPO_ACCENSIONE").SetData(3));
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.2));
+    ui.messages.clear();
 
-    EXPECT_FALSE(table->LoadConfiguration(target));
+    EXPECT_TRUE(table->LoadConfiguration(target));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "It's impossible to read TIPO_ACCENSIONE");
-    EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.4);
-    EXPECT_EQ(Number("TIPO_CAMBIO").GetInt(), 0);
+    EXPECT_NE(ui.messages[0].text.find("Not in the file, left as they were: TIPO_ACCENSIONE."), std::string::npos)
+        << ui.messages[0].text;
+    EXPECT_EQ(Number("TIPO_ACCENSIONE").GetInt(), 3);
+    EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.6);
+    EXPECT_EQ(Number("TIPO_CAMBIO").GetInt(), 1);
     EXPECT_EQ(Number("GiriCutOff").GetDouble(), 1800);
+}
+
+TEST_F(ConfigurationFileTest, AfterALoadTheLimitsHoldAgain)
+{
+    ASSERT_TRUE(CreateConnected());
+    ASSERT_TRUE(table->SaveConfiguration(target));
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(1));
+    const int oneSecond = EcuByte(216);
+    ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.4));
+    ASSERT_NE(EcuByte(216), oneSecond);
+
+    ASSERT_TRUE(table->LoadConfiguration(target));
+    EXPECT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(7));
+    EXPECT_EQ(EcuByte(216), oneSecond);
+    EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 1);
 }
 
 TEST_F(ConfigurationFileTest, WriteTheEcuRefusesIsNamedAndSkipsTheRestOfItsGroup)
@@ -249,10 +284,14 @@ TEST_F(ConfigurationFileTest, WriteTheEcuRefusesIsNamedAndSkipsTheRestOfItsGroup
     ASSERT_TRUE(table->ConnectEcu(TSerialDataModule::UsbPort, 0));
 
     EXPECT_FALSE(table->LoadConfiguration(target));
-    ASSERT_EQ(ui.messages.size(), 1u);
+    ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].text, "It's impossible to write TEMPO_SOVRAPPOSIZIONE to the ECU (link error 5)");
     EXPECT_EQ(ui.messages[0].caption, "Error");
-    // The ECU keeps its value; the group's rest keeps its defaults.
+    // Then what the load did change.
+    EXPECT_EQ(ui.messages[1].text, "The load of \"" + target.string()
+                                       + "\" set only part of the configuration.\nChanged: GiriCutOff.\n"
+                                         "Not in the file, left as they were: none.");
+    // The ECU keeps its value; the group's rest keeps what the ECU held.
     EXPECT_EQ(EcuByte(216), 51);
     EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.2);
     EXPECT_EQ(Number("TIPO_TPS").GetInt(), 0);

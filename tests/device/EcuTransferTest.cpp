@@ -98,7 +98,7 @@ TEST_F(TDeviceTest, ConnectWithoutTheLinkLibraryNamesIt)
         << table->ConnectFailure();
 }
 
-TEST_F(TDeviceTest, OneFailedReadDuringTheReadAllKeepsTheHeldValueQuietly)
+TEST_F(TDeviceTest, OneFailedReadDuringTheReadAllIsNamedAsUnknownAndTheWalkGoesOn)
 {
     ASSERT_TRUE(CreateConnected());
     ASSERT_TRUE(SetEcuByte(216, 201));
@@ -109,8 +109,10 @@ TEST_F(TDeviceTest, OneFailedReadDuringTheReadAllKeepsTheHeldValueQuietly)
 
     ASSERT_TRUE(table->ConnectEcu(TSerialDataModule::UsbPort, 0));
     EXPECT_EQ(table->ConnectFailure(), "");
-    EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(Number("TEMPO_SOVRAPPOSIZIONE").Value(), 101);
+    EXPECT_EQ(table->UnknownParameters(), std::vector<std::string>{"TEMPO_SOVRAPPOSIZIONE"});
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind("The ECU did not give these values: TEMPO_SOVRAPPOSIZIONE.", 0), 0u)
+        << ui.messages[0].text;
     EXPECT_EQ(Number("POSIZIONE_DEFAULT").Value(), 77);
     EXPECT_FALSE(table->HeldValuesIncomplete());
     EXPECT_EQ(ui.progressWindows[0].percents.back(), 97);

@@ -94,7 +94,10 @@ TEST_F(LinkLossTest, LoadStopsWhenTheLinkGoesDown)
     // read; its write finds the link down.
     ASSERT_TRUE(CreateConnectedDroppingAfter(ReadAllTransfers() + 1));
     EXPECT_FALSE(table->LoadConfiguration(target));
-    ASSERT_EQ(ui.messages.size(), 1u);
+    // The ignition type's rule names the speeds it could not write, then the load ends.
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text.rfind("It's impossible to write GiriPerCambio, GiriCutOff, GiriFuoriGiri", 0), 0u);
+    ui.messages.erase(ui.messages.begin());
     EXPECT_EQ(ui.messages[0].text, "The link to the ECU was lost while loading \"" + target.string()
                                        + "\": only part of the configuration reached the ECU.");
     EXPECT_TRUE(ui.progressWindows.back().destroyed);

@@ -166,13 +166,15 @@ TEST_F(RestorePointsTest, AnUnwritableDataFolderIsReportedOnceAndTheConnectGoesO
         << ui.messages[0].text;
     EXPECT_NE(ui.messages[0].text.find("The connect goes on"), std::string::npos);
 
-    // The erase goes on too, with its own one message.
+    // The erase does not: nothing would hold what the ECU had.
     ui.messages.clear();
     ASSERT_TRUE(Number("TEMPO_SOVRAPPOSIZIONE").SetData(0.6));
-    EXPECT_TRUE(table->EraseEeprom());
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("The erase goes on"), std::string::npos);
-    EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.4);
+    EXPECT_FALSE(table->EraseEeprom());
+    EXPECT_EQ(table->EraseResult(), TSerialDataModule::TErase::NoRestorePoint);
+    EXPECT_NE(table->EraseFailureText().find("cannot create the folder"), std::string::npos)
+        << table->EraseFailureText();
+    EXPECT_DOUBLE_EQ(Number("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.6);
+    EXPECT_EQ(EcuByte(216), 151);
 }
 
 TEST_F(RestorePointsTest, EachEcuHasItsOwnRestorePoints)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# vqp418-cli read, get, set, save, load, live and erase against the simulated
+# vqp418-cli read, get, set, save, load, live, erase and poke against the simulated
 # ECU: the same table, rules and messages as the configuration program.
 # Usage: cli_device.sh CLI
 cli=$1
@@ -72,11 +72,17 @@ cmp -s "$work/out" "$work/saved.ini" || fail "loading the saved file did not bri
 expect 0 "$cli" peek 216
 [ "$(cat "$work/out")" = 151 ] || fail "the ECU holds raw $(cat "$work/out") for 0.6 s, expected 151"
 
-# A file without "GIRI CUTOFF": the system's message, status 1.
+# A file without "GIRI CUTOFF" leaves the ECU's 2500 RPM, also across the
+# file's ignition type, and names what it changed and what it left.
 tr -d '\r' <"$work/saved.ini" | grep -v '^GIRI CUTOFF=' >"$work/partial.ini"
 expect 0 "$cli" encrypt "$work/partial.ini" "$work/partial.omx"
-expect 1 "$cli" --lang 1 load "$work/partial.omx"
-grep -q "It's impossible to read GiriCutOff" "$work/err" || fail "missing key message: $(cat "$work/err")"
+expect 0 "$cli" set TIPO_ACCENSIONE=0 TEMPO_SOVRAPPOSIZIONE=0.2 GiriCutOff=2500
+expect 0 "$cli" --lang 1 load "$work/partial.omx"
+grep -q "Changed: TIPO_ACCENSIONE, TEMPO_SOVRAPPOSIZIONE" "$work/err" || fail "partial load changes: $(cat "$work/err")"
+grep -q "Not in the file, left as they were: GiriCutOff" "$work/err" || fail "partial load missing: $(cat "$work/err")"
+expect 0 "$cli" get GiriCutOff TIPO_ACCENSIONE TEMPO_SOVRAPPOSIZIONE
+[ "$(value GiriCutOff)" = 2500 ] && [ "$(value TIPO_ACCENSIONE)" = 3 ] && [ "$(value TEMPO_SOVRAPPOSIZIONE)" = 0.6 ] \
+    || fail "after the file without GIRI CUTOFF: $(cat "$work/out")"
 expect 1 "$cli" load "$work/no-such-file.omx"
 [ -s "$work/err" ] || fail "loading a missing file gave no message"
 
@@ -101,6 +107,63 @@ expect 0 "$cli" erase --yes
 expect 0 "$cli" peek 207
 [ "$(cat "$work/out")" = 240 ] || fail "after erase byte 207 is $(cat "$work/out"), expected 240"
 SERQOR_SIM_FAULTS='write@161' expect 1 "$cli" erase --yes
+
+# Nothing changes the ECU without a restore point that holds what it had.
+restore_points() {
+    find "$work/data/vqp418/restore-points" -type f | wc -l
+}
+expect 0 "$cli" set GiriCutOff=2500
+kept=$(restore_points)
+# A parameter the ECU does not give: no restore point claims a value for it,
+# get and erase name it, and the ECU is not erased.
+SERQOR_SIM_FAULTS='read@204' expect 0 "$cli" --lang 1 get TEMPO_SOVRAPPOSIZIONE
+grep -q "did not give these values: GiriCutOff" "$work/err" || fail "unread at connect: $(cat "$work/err")"
+SERQOR_SIM_FAULTS='read@204' expect 1 "$cli" erase --yes
+grep -q "cannot erase the EEPROM: its restore point could not be kept (the ECU did not give GiriCutOff)" "$work/err" \
+    || fail "erase with an unread parameter: $(cat "$work/err")"
+[ "$(restore_points)" -eq "$kept" ] || fail "a restore point was kept without GiriCutOff"
+expect 0 "$cli" get GiriCutOff
+[ "$(value GiriCutOff)" = 2500 ] || fail "erase with an unread parameter went on: $(cat "$work/out")"
+# A restore point that cannot be written: erase, load and poke stop, naming
+# the reason, unless told to go on without one.
+echo "not a folder" >"$work/blocked"
+expect 0 "$cli" save "$work/before-erase.omx"
+expect 0 "$cli" read --format ini
+cp "$work/out" "$work/before-erase.ini"
+for command in "erase --yes" "load $work/partial.omx" "poke 204 100" "set GiriCutOff=3000"; do
+    # shellcheck disable=SC2086
+    XDG_DATA_HOME=$work/blocked expect 1 "$cli" --lang 1 $command
+    grep -q "cannot create the folder \"$work/blocked/" "$work/err" || fail "'$command' without a restore point: $(cat "$work/err")"
+    grep -q -- "--without-restore-point" "$work/err" || fail "'$command' does not name the way on: $(cat "$work/err")"
+    expect 0 "$cli" read --format ini
+    cmp -s "$work/out" "$work/before-erase.ini" || fail "'$command' changed the ECU without a restore point"
+done
+XDG_DATA_HOME=$work/blocked expect 0 "$cli" erase --yes --without-restore-point
+grep -q "going on without a restore point" "$work/err" || fail "erase --without-restore-point: $(cat "$work/err")"
+expect 0 "$cli" get GiriCutOff
+[ "$(value GiriCutOff)" = 1500 ] || fail "erase --without-restore-point did not erase: $(cat "$work/out")"
+expect 0 "$cli" load "$work/before-erase.omx"
+# poke keeps a restore point first, and a command byte needs --yes.
+expect 0 "$cli" poke 207 201
+kept=$(restore_points)
+expect 0 "$cli" poke 207 202
+[ "$(restore_points)" -eq $((kept + 1)) ] || fail "poke kept no restore point"
+for address in 161 160; do
+    expect 2 "$cli" poke $address 8
+    grep -q "is a command to the ECU" "$work/err" || fail "poke $address: $(cat "$work/err")"
+done
+expect 0 "$cli" peek 207
+[ "$(cat "$work/out")" = 202 ] || fail "poke 161 8 without --yes erased the ECU"
+expect 0 "$cli" poke --yes 161 8
+expect 0 "$cli" peek 207
+[ "$(cat "$work/out")" = 240 ] || fail "poke --yes 161 8 did not erase"
+# The erase command was taken, then the link went down: say so.
+expect 0 "$cli" poke 207 200
+SERQOR_SIM_FAULTS='drop:62' expect 1 "$cli" --lang 1 erase --yes
+grep -q "The ECU accepted the erase command, but reading it back failed (the link to the ECU was lost). Connect again" \
+    "$work/err" || fail "erase with a lost read-back: $(cat "$work/err")"
+expect 0 "$cli" peek 207
+[ "$(cat "$work/out")" = 240 ] || fail "drop:62 did not leave the ECU erased"
 
 # Codes with no value print as n/a (JSON null); list items show their text.
 expect 0 "$cli" --lang 1 read
@@ -199,7 +262,7 @@ grep -qF 'VAL_TEMPERATURA [°C]' "$work/out" || fail "live --units: $(head -n1 "
 
 # --help shows every option, after a command too.
 expect 0 "$cli" read --help
-for option in --link --lang --format --count --units --yes "show FILE"; do
+for option in --link --lang --format --count --units --yes --without-restore-point "show FILE"; do
     grep -q -- "$option" "$work/out" || fail "--help does not show $option"
 done
 

@@ -1,7 +1,7 @@
 // Commands that work on the whole device through the parameter table, with
 // its rules and messages, as the configuration program does: read, get, set,
-// save, load, live, erase; and show, which reads a file with the table's
-// names and units but no ECU.
+// save, load, live, erase, poke; and show, which reads a file with the
+// table's names and units but no ECU.
 #include "device/ContentCheck.h"
 #include "device/DeviceVocabulary.h"
 #include "device/LiveValuesCsv.h"
@@ -35,6 +35,39 @@ namespace {
 
 // `live` gives up when no packet arrived for this long while the link is up.
 constexpr std::uint32_t LiveSilenceMs = 3000;
+
+// The reprogramming command's byte, which the link reaches by its serial code.
+constexpr int ReprogrammingAddress = 160;
+
+constexpr std::string_view WithoutRestorePoint = "--without-restore-point";
+
+// Takes `option` out of `args`; whether it was there.
+bool TakeOption(Args& args, std::string_view option)
+{
+    const auto found = std::find(args.begin(), args.end(), option);
+    if (found == args.end())
+        return false;
+    args.erase(found);
+    return true;
+}
+
+// A command that writes the ECU goes on without its restore point only when
+// told to; otherwise the command names the reason as it fails.
+void AllowWithoutRestorePoint(TSerialDataModule& module, bool allowed)
+{
+    module.SetGoOnWithoutRestorePoint([&module, allowed](TRestoreReason, const std::string&) {
+        if (allowed)
+            std::cerr << "vqp418-cli: warning: going on without a restore point: " << module.RestorePointFailure()
+                      << '\n';
+        return allowed;
+    });
+}
+
+std::string RestorePointRefusal(const TSerialDataModule& module)
+{
+    return "its restore point could not be kept (" + module.RestorePointFailure() + "); nothing was written. "
+           + std::string(WithoutRestorePoint) + " goes on without one";
+}
 
 // "." or "," as the decimal separator, finite numbers only.
 std::optional<double> ParseNumber(std::string_view text)
@@ -92,10 +125,11 @@ void PrintJson(const std::vector<TQorNumber*>& numbers)
 // save and load: the file checked first, then connect, stop the refresher
 // as the main window's file commands do, then the routine, which reports
 // its own failures.
-int RunFileCommand(const Options& options, const Args& args, const std::string& verb,
+int RunFileCommand(const Options& options, Args args, const std::string& verb,
                    std::string (*fileProblem)(const std::string&),
                    bool (TSerialDataModule::*routine)(const std::filesystem::path&))
 {
+    const bool withoutRestorePoint = verb == "load" && TakeOption(args, WithoutRestorePoint);
     if (args.size() != 1)
         return UsageError(verb + " takes one file name");
     const std::string file(args[0]);
@@ -107,9 +141,12 @@ int RunFileCommand(const Options& options, const Args& args, const std::string& 
     if (const int status = session.RequireEveryRead(); status != ExitOk)
         return status;
     TSerialDataModule& module = session.Module();
+    AllowWithoutRestorePoint(module, withoutRestorePoint);
     if (!module.SuspendRefresher())
         return ExitFailed;
     const bool done = (module.*routine)(file);
+    if (!done && verb == "load" && !withoutRestorePoint && !module.RestorePointFailure().empty())
+        std::cerr << "vqp418-cli: " << WithoutRestorePoint << " loads without one\n";
     return done && !session.AnyWriteFailed() ? ExitOk : ExitFailed;
 }
 
@@ -184,8 +221,10 @@ int RunGet(const Options& options, const Args& args)
     return failed.empty() ? ExitOk : Fail("cannot read from the ECU:" + failed);
 }
 
-int RunSet(const Options& options, const Args& args)
+int RunSet(const Options& options, const Args& arguments)
 {
+    Args args = arguments;
+    const bool withoutRestorePoint = TakeOption(args, WithoutRestorePoint);
     if (args.empty())
         return UsageError("set takes one or more NAME=VALUE");
     TDeviceSession session(options);
@@ -216,6 +255,9 @@ int RunSet(const Options& options, const Args& args)
     // The rules convert what they keep by values read at the connect.
     if (const int status = session.RequireEveryRead(); status != ExitOk)
         return status;
+    // The connect's restore point holds what the ECU had before these writes.
+    if (!module.RestorePointFailure().empty() && !withoutRestorePoint)
+        return Fail("cannot set: " + RestorePointRefusal(module));
     int result = ExitOk;
     std::vector<TQorNumber*> numbers;
     for (auto [number, value] : changes) {
@@ -342,17 +384,69 @@ int RunLive(const Options& options, const Args& args)
                 + std::to_string(EcuLink::GetErrorCode(link)) + ")");
 }
 
-int RunErase(const Options& options, const Args& args)
+int RunErase(const Options& options, const Args& arguments)
 {
+    Args args = arguments;
+    const bool withoutRestorePoint = TakeOption(args, WithoutRestorePoint);
     if (args.size() != 1 || args[0] != "--yes")
         return UsageError("erase restores the ECU's factory configuration; confirm with 'erase --yes'");
     TDeviceSession session(options);
     if (const int status = session.OpenAndConnect(); status != ExitOk)
         return status;
     TSerialDataModule& module = session.Module();
-    if (!module.EraseEeprom())
-        return Fail("cannot erase the EEPROM" + module.LinkFailureText());
+    AllowWithoutRestorePoint(module, withoutRestorePoint);
+    if (!module.EraseEeprom()) {
+        if (module.EraseResult() == TSerialDataModule::TErase::NoRestorePoint)
+            return Fail("cannot erase the EEPROM: " + RestorePointRefusal(module));
+        return Fail(module.EraseFailureText());
+    }
     std::cout << "EEPROM erased; the ECU holds its factory configuration\n";
+    return ExitOk;
+}
+
+int RunPoke(const Options& options, const Args& arguments)
+{
+    Args args = arguments;
+    const bool withoutRestorePoint = TakeOption(args, WithoutRestorePoint);
+    const bool confirmed = TakeOption(args, "--yes");
+    if (args.size() != 2)
+        return UsageError("poke takes an address and a value");
+    const auto address = ParseInt(args[0], 0, 255);
+    if (!address)
+        return UsageError("the address must be a number from 0 to 255");
+    const auto value = ParseInt(args[1], 0, 255);
+    if (!value)
+        return UsageError("the value must be a number from 0 to 255");
+    TDeviceSession session(options);
+    if (const int status = session.Open(); status != ExitOk)
+        return status;
+    TSerialDataModule& module = session.Module();
+    const TQorNumber* erase = module.Number(EraseCommandRow);
+    const bool commandByte = *address == ReprogrammingAddress || (erase && *address == erase->Address());
+    if (commandByte && !confirmed)
+        return UsageError("address " + std::to_string(*address) + " is a command to the ECU ("
+                          + (*address == ReprogrammingAddress ? "RIPROGRAMMAZIONE" : EraseCommandRow)
+                          + "), not a setting; confirm with 'poke --yes " + std::to_string(*address) + ' '
+                          + std::to_string(*value) + "'");
+    if (const int status = session.Connect(); status != ExitOk)
+        return status;
+    AllowWithoutRestorePoint(module, withoutRestorePoint);
+    if (!module.SuspendRefresher())
+        return ExitFailed;
+    // What the ECU holds stays within reach before the byte changes it, as before a load.
+    if (!module.KeepRestorePointOfEcu(TRestoreReason::Load)) {
+        if (!module.RestorePointFailure().empty())
+            return Fail("cannot poke: " + RestorePointRefusal(module));
+        return Fail("cannot poke: the ECU could not be read" + module.LinkFailureText());
+    }
+    TQorConnection& connection = module.QorConnection();
+    bool ok;
+    {
+        std::lock_guard guard(connection.LinkLock());
+        ok = EcuLink::WriteAtAddress(connection.Link(), 0, *address, *value);
+    }
+    if (!ok)
+        return Fail("cannot write address " + std::to_string(*address) + module.LinkFailureText());
     return ExitOk;
 }
 

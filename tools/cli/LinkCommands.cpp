@@ -1,4 +1,4 @@
-// Commands that talk to the ECU through the bare link: link, peek, poke.
+// Commands that talk to the ECU through the bare link: link, peek.
 #include "device/EcuConnect.h"
 #include "link/EcuLink.h"
 #include "link/Identification.h"
@@ -86,30 +86,6 @@ int RunPeek(const Options& options, const Args& args)
     if (!ok)
         return Fail("cannot read address " + std::to_string(*address) + session.LinkErrorSuffix());
     std::cout << value << '\n';
-    return ExitOk;
-}
-
-int RunPoke(const Options& options, const Args& args)
-{
-    if (args.size() != 2)
-        return UsageError("poke takes an address and a value");
-    const auto address = ParseInt(args[0], 0, 255);
-    if (!address)
-        return UsageError("the address must be a number from 0 to 255");
-    const auto value = ParseInt(args[1], 0, 255);
-    if (!value)
-        return UsageError("the value must be a number from 0 to 255");
-    TLinkSession session(options);
-    std::string error;
-    if (!session.Open(error))
-        return Fail(error);
-    bool ok;
-    {
-        std::lock_guard guard(session.Connection().LinkLock());
-        ok = EcuLink::WriteAtAddress(session.Link(), 0, *address, *value);
-    }
-    if (!ok)
-        return Fail("cannot write address " + std::to_string(*address) + session.LinkErrorSuffix());
     return ExitOk;
 }
 

@@ -22,17 +22,17 @@ const std::map<std::string_view, Command>& Commands()
         {"decrypt", {"decrypt FILE", "write the plain text of the configuration file FILE to standard output", RunDecrypt}},
         {"diff", {"diff FILE [FILE2] [--format F]", "list the parameters whose values differ between FILE and FILE2, or the ECU", RunDiff}},
         {"encrypt", {"encrypt PLAIN OUT", "encrypt the INI text PLAIN into the configuration file OUT", RunEncrypt}},
-        {"erase", {"erase --yes", "erase the ECU's EEPROM back to its factory configuration", RunErase}},
+        {"erase", {"erase --yes [--without-restore-point]", "erase the ECU's EEPROM back to its factory configuration", RunErase}},
         {"get", {"get NAME...", "print the named device parameters as NAME=VALUE", RunGet}},
         {"link", {"link", "load the link library, connect, show the ECU's identification and port", RunLink}},
         {"live", {"live [--count N] [--units]", "print the live values as CSV, one line per packet (until Ctrl+C)", RunLive}},
-        {"load", {"load FILE", "load the configuration file FILE into the ECU", RunLoad}},
+        {"load", {"load FILE [--without-restore-point]", "load the configuration file FILE into the ECU", RunLoad}},
         {"peek", {"peek ADDR", "print the ECU byte at ADDR (0-255) in decimal", RunPeek}},
-        {"poke", {"poke ADDR VALUE", "write VALUE (0-255) to the ECU byte at ADDR", RunPoke}},
+        {"poke", {"poke ADDR VALUE [--yes]", "keep a restore point, then write VALUE (0-255) to the ECU byte at ADDR", RunPoke}},
         {"read", {"read [--format table|ini|json]", "read the whole configuration and print every device parameter", RunRead}},
         {"restore-points", {"restore-points", "list the restore points kept of every ECU, newest first, with their files", RunRestorePoints}},
         {"save", {"save FILE", "save the ECU's configuration into the configuration file FILE", RunSave}},
-        {"set", {"set NAME=VALUE...", "write device parameters as the configuration window does, then print them", RunSet}},
+        {"set", {"set NAME=VALUE... [--without-restore-point]", "write device parameters as the configuration window does, then print them", RunSet}},
         {"show", {"show FILE", "print the parameters of the configuration file FILE, without an ECU", RunShow}},
     };
     return commands;
@@ -64,8 +64,11 @@ void PrintHelp()
                  "                            as the files hold them (JSON null: missing)\n"
                  "  --count N, --count=N      live: stop after N packets\n"
                  "  --units                   live: the units in the header, as \"VAL_GIRI [RPM]\"\n"
-                 "  --yes                     erase: confirms the erase\n\n"
-                 "Restore points: every connect, and every erase and load before it changes the\n"
+                 "  --yes                     erase: confirms the erase; poke: confirms a write to\n"
+                 "                            a command byte (161 CHECKUP, 160 RIPROGRAMMAZIONE)\n"
+                 "  --without-restore-point   erase, load, poke, set: go on when the restore point\n"
+                 "                            cannot be kept (without it they stop, status 1)\n\n"
+                 "Restore points: every connect, and every erase, load and poke before it changes the\n"
                  "ECU, keeps the ECU's configuration as a configuration file under\n"
                  "$XDG_DATA_HOME/vqp418/restore-points (default ~/.local/share), the last 50 of\n"
                  "each ECU. 'restore-points' lists them; 'load FILE' brings one back.\n\n"
