@@ -37,6 +37,7 @@ constexpr int TextUnknownAfterConnect = 300;
 constexpr int TextRestorePointNotKept = 301;
 constexpr int TextNothingErased = 303;
 constexpr int TextEraseNotReadBack = 306;
+constexpr int TextConnectWithoutRestorePoint = 314;
 constexpr int TextEraseFailed = 98;
 
 constexpr std::uint32_t RefresherStopWait = 2000;
@@ -377,10 +378,7 @@ bool TSerialDataModule::ConnectEcu(int port, int flags)
     // Before anything can change what was read.
     if (!KeepRestorePoint(TRestoreReason::Connect)) {
         const std::string text =
-            unknown_.empty() ? "The restore point of the ECU's configuration could not be written: "
-                                   + restorePointFailure_
-                                   + ". The connect goes on; save the configuration to a file of your own to keep "
-                                     "a copy."
+            unknown_.empty() ? TextWith(TextConnectWithoutRestorePoint, {restorePointFailure_})
                              : TextWith(TextUnknownAfterConnect, {UnknownParametersText()});
         UserInterface().ShowMessage(text, Text(TextErrorTitle), TMessageIcon::Warning);
     }

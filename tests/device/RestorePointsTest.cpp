@@ -157,7 +157,7 @@ TEST_F(RestorePointsTest, AnUnwritableDataFolderIsReportedOnceAndTheConnectGoesO
     EXPECT_TRUE(table->LinkUp());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].icon, TMessageIcon::Warning);
-    EXPECT_EQ(ui.messages[0].text.rfind("The restore point of the ECU's configuration could not be written: "
+    EXPECT_EQ(ui.messages[0].text.rfind("The restore point of the ECU's configuration could not be kept: "
                                         "cannot create the folder \""
                                             + (dir / "blocked" / "vqp418" / "restore-points" / "0124000000000000").string()
                                             + "\": ",

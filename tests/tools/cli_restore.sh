@@ -61,6 +61,6 @@ echo "not a folder" >"$work/blocked"
 XDG_DATA_HOME=$work/blocked expect 0 "$cli" get GiriCutOff
 [ "$(cat "$work/out")" = "GiriCutOff=2500" ] || fail "blocked folder: $(cat "$work/out")"
 [ "$(grep -c 'restore point' "$work/err")" -eq 1 ] || fail "blocked folder message: $(cat "$work/err")"
-grep -q "could not be written: cannot create the folder \"$work/blocked/" "$work/err" || fail "blocked folder reason: $(cat "$work/err")"
+grep -q "could not be kept: cannot create the folder \"$work/blocked/" "$work/err" || fail "blocked folder reason: $(cat "$work/err")"
 
 exit $failed
