@@ -70,6 +70,7 @@ enum : int {
     TextConnectFailed2 = 17,
     TextErrorTitle = 96,
     TextChart = 100,
+    TextPortInUse = 265,
 };
 
 QString WithoutFirstAmpersand(QString text)
@@ -542,7 +543,10 @@ void TFormMain::ActionConnectExecute()
     if (!table_.ConnectEcu(TSerialDataModule::UsbPort, flags)) {
         if (prepared)
             RestorePrepared(preparedText, before);
-        const QString text = Text(TextConnectFailed1) + "\n" + Text(TextConnectFailed2) + "\n(ERR.CODE: C01)";
+        // Another program on the port is no cable to check.
+        const QString text = table_.PortInUse()
+                                 ? Text(TextConnectFailed1) + "\n" + Text(TextPortInUse) + "\n(ERR.CODE: C01)"
+                                 : Text(TextConnectFailed1) + "\n" + Text(TextConnectFailed2) + "\n(ERR.CODE: C01)";
         UserInterface().ShowMessage(text.toStdString(), windowTitle().toStdString(), TMessageIcon::Error);
         return;
     }
