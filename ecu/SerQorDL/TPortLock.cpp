@@ -36,8 +36,9 @@ std::filesystem::path TPortLock::LockFileOf(const std::filesystem::path& eeprom)
 TSimError TPortLock::Acquire(const std::filesystem::path& eeprom)
 {
     Release();
+    namespace fs = std::filesystem;
     std::error_code ec;
-    const std::filesystem::path file = std::filesystem::weakly_canonical(std::filesystem::absolute(LockFileOf(eeprom), ec), ec);
+    const fs::path file = fs::weakly_canonical(fs::absolute(LockFileOf(eeprom), ec), ec);
     const std::string key = file.string();
     std::lock_guard guard(sharedLocksGuard);
     auto& locks = SharedLocks();
@@ -46,7 +47,7 @@ TSimError TPortLock::Acquire(const std::filesystem::path& eeprom)
         held_ = key;
         return seNone;
     }
-    std::filesystem::create_directories(file.parent_path(), ec);
+    fs::create_directories(file.parent_path(), ec);
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return seNone;
