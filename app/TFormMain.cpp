@@ -85,6 +85,7 @@ enum : int {
     TextDiscardButton = 311,
     TextCancelButton = 312,
     TextGoOnButton = 313,
+    TextPortInUse = 265,
 };
 
 QString WithoutFirstAmpersand(QString text)
@@ -648,7 +649,10 @@ void TFormMain::ActionConnectExecute()
     if (!table_.ConnectEcu(TSerialDataModule::UsbPort, flags)) {
         if (prepared)
             RestorePrepared(preparedText, before);
-        const QString text = Text(TextConnectFailed1) + "\n" + Text(TextConnectFailed2) + "\n(ERR.CODE: C01)";
+        // Another program on the port is no cable to check.
+        const QString text = table_.PortInUse()
+                                 ? Text(TextConnectFailed1) + "\n" + Text(TextPortInUse) + "\n(ERR.CODE: C01)"
+                                 : Text(TextConnectFailed1) + "\n" + Text(TextConnectFailed2) + "\n(ERR.CODE: C01)";
         UserInterface().ShowMessage(text.toStdString(), windowTitle().toStdString(), TMessageIcon::Error);
         return;
     }

@@ -19,6 +19,11 @@ constexpr int TextLinkLost = 232;
 constexpr int TextTitle = 127;
 constexpr int TextConnectFirst = 128;
 constexpr int TextNoPoints = 129;
+constexpr int TextSameAsEcu = 260;
+constexpr int TextOneDiffers = 261;
+constexpr int TextSomeDiffer = 262;
+constexpr int TextPointUnreadable = 263;
+constexpr int TextPointsUnreadable = 264;
 
 // The word for what made a restore point.
 int ReasonText(TRestoreReason reason)
@@ -71,13 +76,39 @@ void TRestorePointMenu::Rebuild()
         addAction(QString::fromStdString(table_.Text(TextConnectFirst)))->setEnabled(false);
         return;
     }
-    const std::vector<TRestorePoint> points = table_.RestorePoints().List(table_.Identification());
+    std::string why;
+    const std::vector<TRestorePoint> points = table_.RestorePoints().List(table_.Identification(), &why);
+    if (!why.empty()) {
+        addAction(Text(TextPointsUnreadable).arg(QString::fromStdString(why)))->setEnabled(false);
+        return;
+    }
     if (points.empty()) {
         addAction(QString::fromStdString(table_.Text(TextNoPoints)))->setEnabled(false);
         return;
     }
     for (const TRestorePoint& point : points)
-        connect(addAction(PointTitle(table_, point)), &QAction::triggered, this, [this, point] { Restore(point); });
+        connect(addAction(PointTitle(table_, point) + QStringLiteral("  \u2014  ") + Differences(point)), &QAction::triggered,
+                this, [this, point] { Restore(point); });
+}
+
+QString TRestorePointMenu::Text(int n) const
+{
+    return QString::fromStdString(table_.Text(n));
+}
+
+// Every unit of a model shares its folder: the car's own points are those
+// that differ little from what it holds.
+QString TRestorePointMenu::Differences(const TRestorePoint& point) const
+{
+    std::vector<TConfigurationChange> changes;
+    std::string why;
+    if (!ConfigurationChanges(table_, point.path, changes, why))
+        return Text(TextPointUnreadable);
+    if (changes.empty())
+        return Text(TextSameAsEcu);
+    if (changes.size() == 1)
+        return Text(TextOneDiffers);
+    return Text(TextSomeDiffer).arg(changes.size());
 }
 
 void TRestorePointMenu::Restore(const TRestorePoint& point)

@@ -1,6 +1,7 @@
 // The main window's "Restore points" menu: the restore points of the connected
-// ECU, newest first, each with its date and time and what made it. Choosing
-// one shows what loading it changes and loads it once that is confirmed.
+// ECU's model, the last made first, each with its date and time, what made it
+// and how many values it holds otherwise than the ECU. Choosing one shows what
+// loading it changes and loads it once that is confirmed.
 #pragma once
 
 #include "device/TRestorePoints.h"
@@ -23,6 +24,9 @@ public:
     void Restore(const TRestorePoint& point);
 
 private:
+    QString Text(int n) const;
+    QString Differences(const TRestorePoint& point) const;
+
     TSerialDataModule& table_;
     IDialogs& dialogs_;
     QWidget* window_;

@@ -26,7 +26,10 @@ bool OpenEcuLink(TQorConnection& connection, int port, bool mode1, TIdentificati
     EcuLink::PrepareConnect(link, 0);
     record.fill(0);
     if (!EcuLink::ReadIdentification(link, record.data())) {
-        failure = "the ECU does not answer" + LinkErrorSuffix(connection);
+        if (PortInUse(connection))
+            failure = "the ECU's port is in use by another program" + LinkErrorSuffix(connection);
+        else
+            failure = "the ECU does not answer" + LinkErrorSuffix(connection);
         return false;
     }
     if (!IsAcceptedEcu(record)) {
@@ -39,6 +42,12 @@ bool OpenEcuLink(TQorConnection& connection, int port, bool mode1, TIdentificati
     }
     failure.clear();
     return true;
+}
+
+bool PortInUse(TQorConnection& connection)
+{
+    std::lock_guard guard(connection.LinkLock());
+    return EcuLink::GetErrorCode(connection.Link()) == ECU_ERROR_PORT_IN_USE;
 }
 
 std::string LinkErrorSuffix(TQorConnection& connection)

@@ -18,6 +18,9 @@ std::string LibraryFailure(const TQorConnection& connection);
 bool OpenEcuLink(TQorConnection& connection, int port, bool mode1, TIdentificationRecord& record,
                  std::string& failure);
 
+// Whether the link's last failure was the ECU's port held by another program.
+bool PortInUse(TQorConnection& connection);
+
 // " (link error N)" with the link's last error code.
 std::string LinkErrorSuffix(TQorConnection& connection);
 

@@ -352,6 +352,7 @@ void TSerialDataModule::ActivateLiveValues()
 bool TSerialDataModule::ConnectEcu(int port, int flags)
 {
     connectFailure_.clear();
+    portInUse_ = false;
     if (LinkUp())
         return true;
     if (!connection_->LoadDll()) {
@@ -362,6 +363,7 @@ bool TSerialDataModule::ConnectEcu(int port, int flags)
     {
         TProgressDisplay progress(Text(TextConnectingCaption), Text(TextConnectingLabel));
         accepted = OpenEcuLink(*connection_, port, (flags & LinkMode1) != 0, identification_, connectFailure_);
+        portInUse_ = !accepted && ::PortInUse(*connection_);
         if (accepted && !ReadAllFromEcu()) {
             accepted = false;
             connectFailure_ = LinkUp() ? "the refresher did not stop, so the configuration was not read"
@@ -376,7 +378,7 @@ bool TSerialDataModule::ConnectEcu(int port, int flags)
     }
     connection_->SetLinkExpected(true);
     // Before anything can change what was read.
-    if (!KeepRestorePoint(TRestoreReason::Connect)) {
+    if ((flags & WithoutRestorePoint) == 0 && !KeepRestorePoint(TRestoreReason::Connect)) {
         const std::string text =
             unknown_.empty() ? TextWith(TextConnectWithoutRestorePoint, {restorePointFailure_})
                              : TextWith(TextUnknownAfterConnect, {UnknownParametersText()});

@@ -33,6 +33,8 @@ public:
     // left enabled after the connect.
     static constexpr int LinkMode1 = 1;
     static constexpr int RefresherEnabled = 2;
+    // A connect that only looks, changes nothing and so keeps no restore point.
+    static constexpr int WithoutRestorePoint = 4;
 
     // Builds the table. A non-empty `linkLibrary` replaces the name of the
     // link library ("SerQorDL.dll") before anything is loaded. Null, with
@@ -90,6 +92,8 @@ public:
     bool ConnectEcu(int port, int flags);
     // Why the last ConnectEcu failed; empty after a success.
     const std::string& ConnectFailure() const { return connectFailure_; }
+    // Whether the last ConnectEcu failed because another program holds the ECU's port.
+    bool PortInUse() const { return portInUse_; }
     // Closes the link and unloads its library, then leaves the refresher as told.
     void DisconnectEcu(bool refresherEnabled);
     // Re-reads every parameter from the ECU; the refresher stays stopped.
@@ -191,6 +195,7 @@ private:
     TLastLoad lastLoad_;
     std::vector<std::string> unknown_;
     TGoOnWithoutRestorePoint goOnWithout_;
+    bool portInUse_ = false;
     bool heldValuesIncomplete_ = false;
     TQorConnection* connection_ = nullptr;
     TDataRefresher* refresher_ = nullptr;

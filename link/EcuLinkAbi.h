@@ -110,6 +110,9 @@ typedef bool (*TEcuReadAtAddress)(TEcuLink* link, int code, int address, int* va
 /* Identification record length. */
 #define ECU_IDENTIFICATION_SIZE 8
 
+/* GetErrorCode: the ECU's port is held by another program. */
+#define ECU_ERROR_PORT_IN_USE 16
+
 /* Messages a link library sends to the program's windows. */
 #define WM_LINKSTATE 0x8190    /* lParam 1: link up, 0: link down */
 #define WM_LINKPROGRESS 0x8191 /* wParam: percent; lParam nonzero: add, zero: set */

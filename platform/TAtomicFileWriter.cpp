@@ -7,8 +7,20 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
+
+TFileWriterCalls SystemFileWriterCalls()
+{
+    return {
+        [](const char* path, int flags, unsigned mode) { return ::open(path, flags, static_cast<mode_t>(mode)); },
+        [](int fd, const void* bytes, unsigned long count) { return static_cast<long>(::write(fd, bytes, count)); },
+        [](int fd) { return ::fsync(fd); },
+        [](const char* from, const char* to) { return std::rename(from, to); },
+        [](const char* path, int mode) { return ::access(path, mode); },
+    };
+}
 
 namespace {
 
@@ -16,6 +28,7 @@ namespace {
 constexpr int MaxLinks = 40;
 
 std::atomic<unsigned> stepsBeforeFault{0};
+TFileWriterCalls calls = SystemFileWriterCalls();
 std::atomic<unsigned> tempCounter{0};
 
 // False when a test asked this step to fail.
@@ -103,12 +116,12 @@ bool Inspect(const fs::path& target, fs::path& final, std::string& why)
     }
     // No write permission for anyone is the file's read-only mark, which
     // holds for every user, the administrator too.
-    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(final.c_str(), W_OK) != 0) {
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || calls.access(final.c_str(), W_OK) != 0) {
         why = Named(target, final) + " is read-only";
         return false;
     }
     const fs::path folder = FolderOf(final);
-    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    if (calls.access(folder.c_str(), W_OK | X_OK) != 0) {
         why = "the folder " + Quoted(folder) + " cannot be written: " + std::strerror(errno);
         return false;
     }
@@ -120,6 +133,11 @@ bool Inspect(const fs::path& target, fs::path& final, std::string& why)
 void FailFileWriteStep(unsigned step)
 {
     stepsBeforeFault.store(step);
+}
+
+TFileWriterCalls SetFileWriterCalls(TFileWriterCalls replacement)
+{
+    return std::exchange(calls, replacement);
 }
 
 TAtomicFileWriter::TAtomicFileWriter(fs::path target) : target_(std::move(target)) {}
@@ -156,7 +174,7 @@ bool TAtomicFileWriter::Open()
     const std::string base = ".vqp" + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temp_ = folder / (base + std::to_string(tempCounter++) + ".tmp");
-        fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd_ = calls.open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST)
             break;
     }
@@ -180,7 +198,7 @@ bool TAtomicFileWriter::Write(std::span<const std::uint8_t> bytes)
         return FailWithErrno("cannot write " + Quoted(target_));
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = write(fd_, bytes.data() + done, bytes.size() - done);
+        const long written = calls.write(fd_, bytes.data() + done, bytes.size() - done);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -200,13 +218,13 @@ bool TAtomicFileWriter::Commit()
 {
     if (fd_ < 0)
         return false;
-    if (StepFails() || fsync(fd_) != 0)
+    if (StepFails() || calls.fsync(fd_) != 0)
         return FailWithErrno("cannot write " + Quoted(target_));
     const int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0)
         return FailWithErrno("cannot write " + Quoted(target_));
-    if (StepFails() || std::rename(temp_.c_str(), final_.c_str()) != 0)
+    if (StepFails() || calls.rename(temp_.c_str(), final_.c_str()) != 0)
         return FailWithErrno("cannot replace " + Named(target_, final_));
     temp_.clear();
     return true;

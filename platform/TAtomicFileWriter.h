@@ -50,3 +50,16 @@ private:
 // Tests: the `step`-th step of any writer from now on (opening, each write,
 // flushing, renaming; counted from 1) fails; 0 makes none fail.
 void FailFileWriteStep(unsigned step);
+
+// The system calls every writer makes, so that tests can cut writes short,
+// watch the flush and the rename, or take a temporary name first.
+struct TFileWriterCalls {
+    int (*open)(const char* path, int flags, unsigned mode);
+    long (*write)(int fd, const void* bytes, unsigned long count);
+    int (*fsync)(int fd);
+    int (*rename)(const char* from, const char* to);
+    int (*access)(const char* path, int mode);
+};
+TFileWriterCalls SystemFileWriterCalls();
+// Tests: every writer makes `calls` from now on; returns those it made so far.
+TFileWriterCalls SetFileWriterCalls(TFileWriterCalls calls);

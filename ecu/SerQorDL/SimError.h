@@ -1,6 +1,8 @@
 // The codes the simulated link answers through GetErrorCode.
 #pragma once
 
+#include "link/EcuLinkAbi.h"
+
 namespace SerQor {
 
 enum TSimError : int {
@@ -19,7 +21,8 @@ enum TSimError : int {
     seEepromNotSaved = 12,  // the EEPROM file could not be written; nothing changed
     seBadSetting = 13,      // a SERQOR_SIM_* environment setting is malformed
     sePacketTooSmall = 14,  // the packet buffer cannot hold the live values
-    seInternal = 15         // out of memory or another unexpected failure
+    seInternal = 15,        // out of memory or another unexpected failure
+    sePortInUse = ECU_ERROR_PORT_IN_USE // a link of another process holds the EEPROM file
 };
 
 } // namespace SerQor

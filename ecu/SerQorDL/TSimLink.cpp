@@ -174,6 +174,7 @@ void TSimLink::CloseLink()
     {
         std::lock_guard guard(lock_);
         GoDown(TStage::Closed);
+        port_.Release();
     }
     AnnounceLinkState();
 }
@@ -418,6 +419,7 @@ void TSimLink::Prepare()
 
 TSimError TSimLink::Setup()
 {
+    port_.Release();
     std::string error;
     TSimSettings settings;
     if (!TSimSettings::FromEnvironment(settings, error)) {
@@ -426,6 +428,11 @@ TSimError TSimLink::Setup()
     }
     settings_ = settings;
     latencyMs_ = settings_.latencyMs;
+    if (port_.Acquire(settings_.eepromPath) != seNone) {
+        std::fprintf(stderr, "SerQorDL: the port of the EEPROM file %s is in use by another program\n",
+                     settings_.eepromPath.c_str());
+        return sePortInUse;
+    }
     file_.emplace(settings_.eepromPath);
     switch (file_->Load(eeprom_)) {
     case TEepromLoad::Loaded:

@@ -11,6 +11,7 @@
 #include "SerialItems.h"
 #include "SimError.h"
 #include "TEepromFile.h"
+#include "TPortLock.h"
 #include "TSimSettings.h"
 #include "link/EcuLinkAbi.h"
 
@@ -97,6 +98,8 @@ private:
     TSimError setupError_ = seNone;
     TSimSettings settings_;
     std::optional<TEepromFile> file_;
+    // Held from the start of a connect sequence until the link closes.
+    TPortLock port_;
     TEepromBytes eeprom_{};
     std::chrono::steady_clock::time_point upSince_;
     unsigned transfers_ = 0;

@@ -154,6 +154,8 @@ TEST_F(ChartTest, TheLogMatchesTheCommandLineToolAndOpensAgainWithEveryPoint)
     const std::vector<std::string> log = Lines(file);
     ASSERT_EQ(static_cast<long>(log.size()), Chart().Recorder().Lines() + 1);
 
+    // The tool needs the ECU's port, which one program holds at a time.
+    Table().DisconnectEcu(false);
     QProcess cli;
     cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vqp418-cli"),
               {QStringLiteral("live"), QStringLiteral("--count"), QStringLiteral("3"), QStringLiteral("--units")});

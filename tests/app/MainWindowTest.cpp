@@ -11,6 +11,9 @@
 #include "platform/Screen.h"
 #include "storage/TQorRegistryData.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
@@ -198,6 +201,25 @@ TEST_F(MainWindowTest, CtrlDDoesNothingBeforeTheLinkIsUp)
     EXPECT_FALSE(Connected());
     EXPECT_TRUE(Action("ActionConnect").isEnabled());
     EXPECT_EQ(Panel(0), Text(10));
+}
+
+TEST_F(MainWindowTest, AnEcuPortHeldByAnotherProgramIsSaidSoAndAFreedPortConnects)
+{
+    // Another program holds the port as the simulated library documents it.
+    const int other = ::open((dir / "eeprom.bin.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    Start();
+    Press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, Text(16) + "\n" + Text(265) + "\n(ERR.CODE: C01)");
+    EXPECT_EQ(dialogs.messages[0].icon, TMessageIcon::Error);
+    EXPECT_FALSE(LinkLoaded());
+    EXPECT_EQ(Panel(0), Text(10));
+
+    ::close(other);
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(Connected());
+    EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
 TEST_F(MainWindowTest, ForeignEcuGivesTheC01Box)

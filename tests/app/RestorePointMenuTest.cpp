@@ -19,6 +19,7 @@ namespace {
 class RestorePointMenuTest : public TAppTest {
 protected:
     QMenu& Menu() const { return *Main().findChild<QMenu*>("MenuRestorePoints"); }
+    QString Text(int n) const { return QString::fromStdString(program->Table().Text(n)); }
 
     // Opens the menu with its key, as a person would, and returns its items.
     QList<QAction*> OpenMenu()
@@ -94,9 +95,12 @@ TEST_F(RestorePointMenuTest, ListsTheEcusRestorePointsAndLoadsTheChosenOneOnceCo
     ASSERT_EQ(points.size(), 2u);
     QList<QAction*> items = OpenMenu();
     ASSERT_EQ(items.size(), 2);
+    // Each with how many values differ from the ECU: the car's own stand out.
     const std::string connect = program->Table().Text(130);
-    EXPECT_EQ(items[0]->text().toStdString(), RestorePointTimeText(points[0]) + "  " + connect);
-    EXPECT_EQ(items[1]->text().toStdString(), RestorePointTimeText(points[1]) + "  " + connect);
+    EXPECT_EQ(items[0]->text(), QString::fromStdString(RestorePointTimeText(points[0]) + "  " + connect + "  \u2014  ")
+                                    + Text(260));
+    EXPECT_EQ(items[1]->text(), QString::fromStdString(RestorePointTimeText(points[1]) + "  " + connect + "  \u2014  ")
+                                    + Text(262).arg(2));
 
     // Cancel leaves the ECU as it is.
     std::vector<QStringList> rows;

@@ -63,6 +63,15 @@ TEST_F(LiveDatalogTest, ARowHoldsTheTimeAndTheValuesTheLiveValuesTook)
     EXPECT_EQ(row.substr(0, row.rfind(',')), "1234,3000,2.51,0.51,0.51,100,90,2,1");
 }
 
+TEST_F(LiveDatalogTest, AReadingWithNoValueIsWrittenAsNotAvailable)
+{
+    // A period count of 0 has no engine speed.
+    TakePacket({0, 128, 26, 26, 100, 90, 2, 1, 128});
+    const TLiveValuesCsv csv(*table);
+    const std::string row = csv.Row(40);
+    EXPECT_EQ(row.substr(0, row.find(',', row.find(',', 3) + 1)), "40,n/a,2.51");
+}
+
 TEST_F(LiveDatalogTest, ARecordingGoesIntoTheDataFolderNamedByDateAndTime)
 {
     TLiveRecorder recorder(*table);
@@ -160,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TLogCase{"Empty", "", false, "is not a datalog", 0},
                     TLogCase{"MissingField", "time_ms,A,B\n0,1,2\n100,3\n", false, "line 3: 2 fields", 0},
                     TLogCase{"NotANumber", "time_ms,A\n0,abc\n", false, "line 2: \"abc\" is not a number", 0},
+                    TLogCase{"ANumberWithLettersAfter", "time_ms,A\n0,1\n100,12abc\n", false,
+                             "line 3: \"12abc\" is not a number", 0},
                     TLogCase{"TimeNotANumber", "time_ms,A\n0,1\nnan,2\n", false, "line 3: the time is not", 0},
                     TLogCase{"TimeInfinite", "time_ms,A\n0,1\ninf,2\n", false, "line 3: the time is not", 0},
                     TLogCase{"TimeNegative", "time_ms,A\n-100,1\n", false, "line 2: the time is not", 0},

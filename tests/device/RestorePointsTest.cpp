@@ -4,6 +4,7 @@
 // the connect.
 #include "device/ConfigurationChanges.h"
 #include "device/TRestorePoints.h"
+#include "platform/TAtomicFileWriter.h"
 #include "storage/EncryptedFile.h"
 #include "tests/device/DeviceFixture.h"
 
@@ -72,7 +73,7 @@ TEST_F(RestorePointsTest, AConnectKeepsWhatItReadOnceAndAnIdenticalOneNothing)
     ASSERT_EQ(points.size(), 1u);
     EXPECT_EQ(points[0].reason, TRestoreReason::Connect);
     EXPECT_EQ(points[0].path.parent_path(), dir / "data" / "vqp418" / "restore-points" / "0124000000000000");
-    EXPECT_EQ(points[0].path.filename(), "20270115-080000-connect.omx");
+    EXPECT_EQ(points[0].path.filename(), "20270115-080000-connect-1.omx");
     EXPECT_EQ(FileValue(points[0].path, "TEMPO DI SOVRAPPOSIZIONE"), "0.4");
     EXPECT_TRUE(ui.messages.empty());
 
@@ -185,7 +186,9 @@ TEST_F(RestorePointsTest, EachEcuHasItsOwnRestorePoints)
     ASSERT_TRUE(Connect());
     ASSERT_EQ(Points().size(), 1u);
     EXPECT_EQ(Points()[0].path.parent_path().filename(), "0224000000000001");
-    const auto all = table->RestorePoints().ListAll();
+    TRestorePoints::TFolderPoints all;
+    std::string why;
+    ASSERT_TRUE(table->RestorePoints().ListAll(all, why)) << why;
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].first, "0124000000000000");
     EXPECT_EQ(all[1].first, "0224000000000001");
@@ -245,20 +248,80 @@ private:
     std::string saved_;
 };
 
-TEST_F(RestorePointStoreTest, TheFiftyFirstRemovesTheOldest)
+TEST_F(RestorePointStoreTest, AYearOfPointsIsKeptAndAtLeastTheNewestFiftyWhateverTheirAge)
 {
-    for (int i = 0; i < 50; ++i) {
-        ASSERT_EQ(Keep("[CONFIGURAZIONE]\r\nN=" + std::to_string(i) + "\r\n"), TRestorePoints::TKept::Written);
-        now += std::chrono::seconds(1);
+    const system_clock::time_point today = now;
+    now = today - std::chrono::days(400);
+    for (int i = 0; i < 55; ++i) {
+        ASSERT_EQ(Keep("[C]\r\nOLD=" + std::to_string(i) + "\r\n"), TRestorePoints::TKept::Written);
+        now += std::chrono::minutes(1);
     }
-    const std::vector<TRestorePoint> fifty = points.List(ecu);
-    ASSERT_EQ(fifty.size(), 50u);
-    ASSERT_EQ(Keep("[CONFIGURAZIONE]\r\nN=50\r\n", TRestoreReason::Erase), TRestorePoints::TKept::Written);
-    const std::vector<TRestorePoint> kept = points.List(ecu);
-    ASSERT_EQ(kept.size(), 50u);
-    EXPECT_EQ(kept.front().reason, TRestoreReason::Erase);
-    EXPECT_FALSE(fs::exists(fifty.back().path));
-    EXPECT_EQ(kept.back().path, fifty[fifty.size() - 2].path);
+    ASSERT_EQ(points.List(ecu).size(), 55u);
+
+    // A year later only the newest fifty of them stay ...
+    now = today;
+    ASSERT_EQ(Keep("[C]\r\nNEW=0\r\n"), TRestorePoints::TKept::Written);
+    std::vector<TRestorePoint> list = points.List(ecu);
+    ASSERT_EQ(list.size(), 50u);
+    EXPECT_EQ(list.back().order, 7);
+    // ... and other cars of the model, or many edits of one, do not push out
+    // the points of the last year.
+    for (int i = 1; i < 60; ++i) {
+        now = today + std::chrono::minutes(i);
+        ASSERT_EQ(Keep("[C]\r\nNEW=" + std::to_string(i) + "\r\n"), TRestorePoints::TKept::Written);
+    }
+    list = points.List(ecu);
+    ASSERT_EQ(list.size(), 60u);
+    EXPECT_EQ(list.back().order, 56);
+    EXPECT_EQ(list.front().order, 115);
+}
+
+TEST_F(RestorePointStoreTest, TwentyThousandPointsOfOneModelAreTheMostKept)
+{
+    const fs::path folder = TRestorePoints::EcuFolder(ecu);
+    fs::create_directories(folder);
+    for (std::size_t order = 1; order <= TRestorePoints::KeptAtMost; ++order)
+        std::ofstream(folder / ("20270115-080000-connect-" + std::to_string(order) + ".omx")) << "point";
+    ASSERT_EQ(Keep("[C]\r\nN=1\r\n"), TRestorePoints::TKept::Written);
+    const std::vector<TRestorePoint> list = points.List(ecu);
+    ASSERT_EQ(list.size(), TRestorePoints::KeptAtMost);
+    EXPECT_EQ(list.front().order, 20001);
+    EXPECT_FALSE(fs::exists(folder / "20270115-080000-connect-1.omx"));
+    EXPECT_TRUE(fs::exists(folder / "20270115-080000-connect-2.omx"));
+}
+
+TEST_F(RestorePointStoreTest, AnUnreadableNewestPointDoesNotStopTheNextOne)
+{
+    const std::string a = "[CONFIGURAZIONE]\r\nN=1\r\n";
+    ASSERT_EQ(Keep(a), TRestorePoints::TKept::Written);
+    std::ofstream(points.List(ecu).front().path, std::ios::trunc) << "damaged";
+    EXPECT_EQ(Keep(a), TRestorePoints::TKept::Written);
+    const std::vector<TRestorePoint> list = points.List(ecu);
+    ASSERT_EQ(list.size(), 2u);
+    TTextBlock block;
+    ASSERT_TRUE(ReadEncryptedFile(list.front().path, block));
+    EXPECT_EQ(block.Text(), a);
+}
+
+TEST_F(RestorePointStoreTest, APointThatCannotBeWrittenInItsFolderIsReportedWithItsReason)
+{
+    const fs::path folder = TRestorePoints::EcuFolder(ecu);
+    ASSERT_EQ(Keep("[C]\r\nN=0\r\n"), TRestorePoints::TKept::Written);
+    // Each step of writing the file fails in turn, as a full disk fails it.
+    for (unsigned step = 1;; ++step) {
+        FailFileWriteStep(step);
+        std::string why;
+        const TRestorePoints::TKept kept = points.Keep(ecu, TRestoreReason::Erase, "[C]\r\nN=1\r\n", why);
+        FailFileWriteStep(0);
+        if (kept == TRestorePoints::TKept::Written)
+            break;
+        ASSERT_EQ(kept, TRestorePoints::TKept::Failed) << step;
+        EXPECT_NE(why.find("Input/output error"), std::string::npos) << step << ": " << why;
+        EXPECT_EQ(points.List(ecu).size(), 1u) << step;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << step;
+        ASSERT_LT(step, 20u);
+    }
+    EXPECT_EQ(points.List(ecu).size(), 2u);
 }
 
 TEST_F(RestorePointStoreTest, OnlyTheNewestIsComparedAndTheTextComesBackWhole)
@@ -278,18 +341,55 @@ TEST_F(RestorePointStoreTest, OnlyTheNewestIsComparedAndTheTextComesBackWhole)
     EXPECT_EQ(block.Text(), a);
 }
 
-TEST_F(RestorePointStoreTest, TheSameSecondOrAClockPutBackStillSortsNewestFirst)
+TEST_F(RestorePointStoreTest, APointIsNamedByItsTimeAndListedByWhenItWasMade)
 {
+    // A clock a year ahead, then put right.
+    now += std::chrono::days(365);
     Keep("[C]\r\nN=1\r\n");
+    now -= std::chrono::days(365);
     Keep("[C]\r\nN=2\r\n", TRestoreReason::Erase);
-    now -= std::chrono::hours(1);
     Keep("[C]\r\nN=3\r\n", TRestoreReason::Load);
     const std::vector<TRestorePoint> list = points.List(ecu);
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].path.filename(), "20270115-080000-3-load.omx");
+    EXPECT_EQ(list[0].path.filename(), "20270115-080000-load-3.omx");
+    EXPECT_EQ(list[1].path.filename(), "20270115-080000-erase-2.omx");
+    EXPECT_EQ(list[2].path.filename(), "20280115-080000-connect-1.omx");
+    EXPECT_EQ(list[0].order, 3);
+    // The last made is the one compared.
+    EXPECT_EQ(Keep("[C]\r\nN=3\r\n"), TRestorePoints::TKept::SameAsNewest);
+}
+
+TEST_F(RestorePointStoreTest, PointsOfEarlierVersionsComeBeforeTheNumberedOnes)
+{
+    const fs::path folder = TRestorePoints::EcuFolder(ecu);
+    fs::create_directories(folder);
+    for (const char* name : {"20270115-080000-connect.omx", "20270115-080000-2-erase.omx", "20260115-080000-load.omx"})
+        std::ofstream(folder / name) << "earlier";
+    now -= std::chrono::days(30);
+    Keep("[C]\r\nN=1\r\n");
+    const std::vector<TRestorePoint> list = points.List(ecu);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].path.filename(), "20261216-080000-connect-1.omx");
     EXPECT_EQ(list[1].path.filename(), "20270115-080000-2-erase.omx");
+    EXPECT_EQ(list[1].reason, TRestoreReason::Erase);
     EXPECT_EQ(list[2].path.filename(), "20270115-080000-connect.omx");
-    EXPECT_EQ(list[0].sequence, 3);
+    EXPECT_EQ(list[3].path.filename(), "20260115-080000-load.omx");
+}
+
+TEST_F(RestorePointStoreTest, AFolderThatCannotBeReadIsAnErrorNotAnEmptyList)
+{
+    TRestorePoints::TFolderPoints all;
+    std::string why;
+    EXPECT_TRUE(points.ListAll(all, why)) << "no folder yet: " << why;
+    EXPECT_TRUE(all.empty());
+    fs::create_directories(dir / "data" / "vqp418");
+    // A file in place of the folder: unreadable to the administrator too.
+    std::ofstream(TRestorePoints::Folder()) << "not a folder";
+    EXPECT_FALSE(points.ListAll(all, why));
+    EXPECT_EQ(why, "cannot read the folder \"" + TRestorePoints::Folder().string() + "\": Not a directory");
+    points.List(ecu, &why);
+    EXPECT_EQ(why, "cannot read the folder \"" + TRestorePoints::EcuFolder(ecu).string() + "\": Not a directory");
+    EXPECT_EQ(Keep("[C]\r\nN=1\r\n"), TRestorePoints::TKept::Failed);
 }
 
 TEST_F(RestorePointStoreTest, FilesOfOtherNamesAreNeitherListedNorRemoved)
@@ -298,14 +398,18 @@ TEST_F(RestorePointStoreTest, FilesOfOtherNamesAreNeitherListedNorRemoved)
     fs::create_directories(folder);
     const std::array foreign = {"notes.omx", "20270115-080000-backup.omx", "20270115-080000-1-connect.omx",
                                 "2027011-0800000-connect.omx", "20271315-080000-connect.omx",
-                                "20270115-080000-connect.txt"};
+                                "20270115-080000-connect.txt", "20270115-080000-connect-0.omx",
+                                "20270115-080000-connect-x.omx", "20270115-080000-2-erase-3.omx"};
     for (const char* name : foreign)
         std::ofstream(folder / name) << "mine";
     for (int i = 0; i < 52; ++i) {
         Keep("[C]\r\nN=" + std::to_string(i) + "\r\n");
         now += std::chrono::seconds(1);
     }
-    EXPECT_EQ(points.List(ecu).size(), TRestorePoints::Kept);
+    EXPECT_EQ(points.List(ecu).size(), 52u);
+    now += std::chrono::days(400);
+    Keep("[C]\r\nN=52\r\n");
+    EXPECT_EQ(points.List(ecu).size(), TRestorePoints::KeptAtLeast);
     for (const char* name : foreign)
         EXPECT_TRUE(fs::exists(folder / name)) << name;
 }

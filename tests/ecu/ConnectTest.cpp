@@ -5,7 +5,10 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/HostWindows.h"
 
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +36,63 @@ TEST_F(TSimLinkTest, ConnectSequenceBringsTheLinkUpUntilDisconnect)
     EXPECT_EQ(EcuLink::IsConnected(link), 0);
     EXPECT_EQ(session_.Peek(163), -1);
     EXPECT_EQ(session_.Error(), ecNotConnected);
+}
+
+// Another program holds the port as the library documents it: a lock on
+// the file beside the EEPROM file.
+class TOtherProgramsLock {
+public:
+    explicit TOtherProgramsLock(const std::filesystem::path& eeprom)
+        : fd_(::open((eeprom.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+    {
+    }
+    ~TOtherProgramsLock() { ::close(fd_); }
+    TOtherProgramsLock(const TOtherProgramsLock&) = delete;
+    TOtherProgramsLock& operator=(const TOtherProgramsLock&) = delete;
+
+    bool Take() { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+    void Leave() { ::flock(fd_, LOCK_UN); }
+
+private:
+    int fd_;
+};
+
+TEST_F(TSimLinkTest, APortHeldByAnotherProgramRefusesTheConnectWithItsOwnCode)
+{
+    TOtherProgramsLock other(EepromPath());
+    ASSERT_TRUE(other.Take());
+    EXPECT_FALSE(session_.Connect());
+    EXPECT_EQ(session_.Error(), ecPortInUse);
+    EXPECT_EQ(EcuLink::CompleteConnect(session_.Link()), 0);
+    EXPECT_EQ(session_.Error(), ecPortInUse);
+    // Once the other program lets go, the port is free.
+    other.Leave();
+    EXPECT_TRUE(session_.Connect());
+    EXPECT_EQ(session_.Error(), ecNone);
+}
+
+TEST_F(TSimLinkTest, TheLinksOfOneProgramShareThePortUntilTheLastCloses)
+{
+    ASSERT_TRUE(session_.Connect());
+    TOtherProgramsLock other(EepromPath());
+    EXPECT_FALSE(other.Take());
+    {
+        TSimSession second;
+        ASSERT_TRUE(second.Connect());
+        EXPECT_EQ(second.Peek(163), session_.Peek(163));
+        EcuLink::CloseLink(session_.Link());
+        EXPECT_FALSE(other.Take());
+        EXPECT_EQ(second.Peek(163), 0x44);
+    }
+    // The second link's object went with its library; the first is closed.
+    EXPECT_TRUE(other.Take());
+    // Another EEPROM file is another port.
+    other.Leave();
+    SetEnv("SERQOR_SIM_EEPROM", (dir_ / "other.bin").string());
+    TOtherProgramsLock first(EepromPath());
+    ASSERT_TRUE(first.Take());
+    TSimSession third;
+    EXPECT_TRUE(third.Connect());
 }
 
 TEST_F(TSimLinkTest, CloseLinkEndsTheConnection)

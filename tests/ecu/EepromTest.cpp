@@ -3,6 +3,8 @@
 #include "tests/ecu/SimLinkFixture.h"
 
 #include <functional>
+#include <set>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,8 +227,11 @@ TEST_F(TSimLinkTest, FileHoldsMagicImageAndChecksum)
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "SQE1");
     EXPECT_EQ(bytes[4 + 10], 0x5A);
     EXPECT_EQ(bytes[4 + 163], 0x44);
-    // Only the saved file remains: no temporary is left beside it.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
+    // Only the saved file and the port's lock file remain: no temporary is left beside them.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"eeprom.bin", "eeprom.bin.lock"}));
 }
 
 TEST_F(TSimLinkTest, StateHomeGivesTheDefaultFile)
@@ -267,7 +272,9 @@ TEST_F(TSimLinkTest, UnsavableFileFailsTheWriteAndKeepsTheImage)
     EXPECT_FALSE(session_.Poke(207, 123));
     EXPECT_EQ(session_.Error(), ecEepromNotSaved);
     EXPECT_EQ(session_.Peek(207), 240);
-    EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
+    // Nothing but the port's lock file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / (std::string(250, 'e') + ".lock")));
 }
 
 struct TDamageCase {

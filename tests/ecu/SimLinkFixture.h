@@ -30,7 +30,8 @@ enum TSimErrorCode : int {
     ecNullPointer = 11,
     ecEepromNotSaved = 12,
     ecBadSetting = 13,
-    ecPacketTooSmall = 14
+    ecPacketTooSmall = 14,
+    ecPortInUse = 16
 };
 
 // One link object of the simulated library, brought up with the program's

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -304,6 +308,124 @@ TEST(TAtomicFileWriter, AFileInAFolderThatCannotBeWrittenIsRefused)
     EXPECT_FALSE(TAtomicFileWriter::CanReplace(dir / "closed" / "file.omx", &why));
     EXPECT_NE(why.find("cannot be written"), std::string::npos) << why;
     fs::permissions(dir / "closed", fs::perms::owner_all);
+}
+
+// The system calls of every writer, as a test sets them, back to the
+// system's own at the end of the test.
+class WriterCallsTest : public testing::Test {
+protected:
+    ~WriterCallsTest() override { SetFileWriterCalls(SystemFileWriterCalls()); }
+
+    // What the replaced calls did, in order: "write 5", "fsync 5", "rename".
+    static std::vector<std::string>& Events()
+    {
+        static std::vector<std::string> events;
+        return events;
+    }
+
+    TTempDir dir;
+};
+
+TEST_F(WriterCallsTest, WritesCutShortStillLandEveryByteInOrder)
+{
+    Events().clear();
+    TFileWriterCalls calls = SystemFileWriterCalls();
+    // A pipe, a full disk or a signal may take fewer bytes than offered.
+    calls.write = [](int fd, const void* bytes, unsigned long count) {
+        Events().push_back("write");
+        return static_cast<long>(::write(fd, bytes, count < 7 ? count : 7));
+    };
+    SetFileWriterCalls(calls);
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += std::to_string(i) + ",";
+    TAtomicFileWriter writer(dir / "long.txt");
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Write(text));
+    ASSERT_TRUE(writer.Commit()) << writer.Error();
+    EXPECT_EQ(ReadAll(dir / "long.txt"), text);
+    EXPECT_EQ(Events().size(), (text.size() + 6) / 7);
+}
+
+TEST_F(WriterCallsTest, TheNewFileIsOnDiskBeforeItTakesTheName)
+{
+    Events().clear();
+    TFileWriterCalls calls = SystemFileWriterCalls();
+    calls.write = [](int fd, const void* bytes, unsigned long count) {
+        Events().push_back("write " + std::to_string(fd));
+        return static_cast<long>(::write(fd, bytes, count));
+    };
+    calls.fsync = [](int fd) {
+        Events().push_back("fsync " + std::to_string(fd));
+        return ::fsync(fd);
+    };
+    calls.rename = [](const char* from, const char* to) {
+        // The target must not have changed before the rename.
+        Events().push_back(std::string("rename, target holds ") + (std::ifstream(to).get() == 'o' ? "old" : "new"));
+        return std::rename(from, to);
+    };
+    SetFileWriterCalls(calls);
+    std::ofstream(dir / "f.txt") << "old";
+    TAtomicFileWriter writer(dir / "f.txt");
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Write("new"));
+    ASSERT_TRUE(writer.Commit()) << writer.Error();
+    ASSERT_EQ(Events().size(), 3u);
+    const std::string fd = Events()[0].substr(std::string("write ").size());
+    EXPECT_EQ(Events()[1], "fsync " + fd);
+    EXPECT_EQ(Events()[2], "rename, target holds old");
+    EXPECT_EQ(ReadAll(dir / "f.txt"), "new");
+}
+
+TEST_F(WriterCallsTest, AFileAlreadyAtTheTemporaryNameIsLeftAlone)
+{
+    Events().clear();
+    TFileWriterCalls calls = SystemFileWriterCalls();
+    // Another program takes the first temporary name just before the writer.
+    calls.open = [](const char* path, int flags, unsigned mode) {
+        if (Events().empty()) {
+            Events().push_back(path);
+            const int theirs = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (theirs >= 0) {
+                [[maybe_unused]] const auto written = ::write(theirs, "theirs", 6);
+                ::close(theirs);
+            }
+        }
+        return ::open(path, flags, static_cast<mode_t>(mode));
+    };
+    SetFileWriterCalls(calls);
+    TAtomicFileWriter writer(dir / "mine.txt");
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Write("mine"));
+    ASSERT_TRUE(writer.Commit()) << writer.Error();
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(ReadAll(Events()[0]), "theirs");
+    EXPECT_EQ(ReadAll(dir / "mine.txt"), "mine");
+    EXPECT_EQ(EntriesIn(dir.Path()), 2u);
+}
+
+TEST_F(WriterCallsTest, AFileInAFolderThatRefusesWritesIsRefusedForEveryUser)
+{
+    // The folder's answer as a read-only mount gives it to the administrator too.
+    TFileWriterCalls calls = SystemFileWriterCalls();
+    calls.access = [](const char* path, int mode) {
+        if ((mode & W_OK) && fs::path(path).filename() == "closed") {
+            errno = EROFS;
+            return -1;
+        }
+        return ::access(path, mode);
+    };
+    SetFileWriterCalls(calls);
+    fs::create_directory(dir / "closed");
+    std::ofstream(dir / "closed" / "file.omx") << "old";
+    std::string why;
+    EXPECT_FALSE(TAtomicFileWriter::CanReplace(dir / "closed" / "file.omx", &why));
+    EXPECT_EQ(why, "the folder \"" + (dir / "closed").string() + "\" cannot be written: Read-only file system");
+    TAtomicFileWriter writer(dir / "closed" / "file.omx");
+    EXPECT_FALSE(writer.Open());
+    EXPECT_EQ(writer.Error(), why);
+    EXPECT_EQ(ReadAll(dir / "closed" / "file.omx"), "old");
+    EXPECT_TRUE(TAtomicFileWriter::CanReplace(dir / "file.omx"));
 }
 
 } // namespace

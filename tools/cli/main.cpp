@@ -30,7 +30,7 @@ const std::map<std::string_view, Command>& Commands()
         {"peek", {"peek ADDR", "print the ECU byte at ADDR (0-255) in decimal", RunPeek}},
         {"poke", {"poke ADDR VALUE [--yes]", "keep a restore point, then write VALUE (0-255) to the ECU byte at ADDR", RunPoke}},
         {"read", {"read [--format table|ini|json]", "read the whole configuration and print every device parameter", RunRead}},
-        {"restore-points", {"restore-points", "list the restore points kept of every ECU, newest first, with their files", RunRestorePoints}},
+        {"restore-points", {"restore-points", "list the restore points of every ECU model, the last made first, with their files and how many values differ from the ECU connected", RunRestorePoints}},
         {"save", {"save FILE", "save the ECU's configuration into the configuration file FILE", RunSave}},
         {"set", {"set NAME=VALUE... [--without-restore-point]", "write device parameters as the configuration window does, then print them", RunSet}},
         {"show", {"show FILE", "print the parameters of the configuration file FILE, without an ECU", RunShow}},
@@ -70,8 +70,9 @@ void PrintHelp()
                  "                            cannot be kept (without it they stop, status 1)\n\n"
                  "Restore points: every connect, and every erase, load and poke before it changes the\n"
                  "ECU, keeps the ECU's configuration as a configuration file under\n"
-                 "$XDG_DATA_HOME/vqp418/restore-points (default ~/.local/share), the last 50 of\n"
-                 "each ECU. 'restore-points' lists them; 'load FILE' brings one back.\n\n"
+                 "$XDG_DATA_HOME/vqp418/restore-points (default ~/.local/share), one folder per\n"
+                 "ECU model: those of the last 365 days and at least the newest 50 of each.\n"
+                 "'restore-points' lists them; 'load FILE' brings one back.\n\n"
                  "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong usage.\n"
                  "diff, as diff(1): 0 the same, 1 different, 2 trouble (the reason on standard error).\n";
 }
