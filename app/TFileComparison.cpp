@@ -188,7 +188,8 @@ TDifferencesDialog::TAnswer TFileComparison::AskAfterConnect(QWidget* parent, co
     if (!table_.SuspendRefresher())
         return TDifferencesDialog::Cancelled;
     const bool written =
-        TConfigurationFile(table_).LoadText(prepared, fileName.empty() ? "the prepared values" : fileName.string());
+        TConfigurationFile(table_).LoadText(prepared,
+                                            fileName.empty() ? table_.Text(TextPreparedValues) : fileName.string());
     refresher.SetEnabled(wasEnabled);
     // A write that failed has been reported; the prepared values go back into
     // memory as a Cancel puts them, so no edit made without the ECU is lost.

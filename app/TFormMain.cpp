@@ -86,6 +86,7 @@ enum : int {
     TextCancelButton = 312,
     TextGoOnButton = 313,
     TextPortInUse = 265,
+    TextPreparedValues = 218,
 };
 
 QString WithoutFirstAmpersand(QString text)
@@ -677,7 +678,7 @@ void TFormMain::RestorePrepared(const std::string& prepared, const TValuesSource
     std::string failed;
     // A connect that failed halfway through its read left part of the ECU's values.
     if (TConfigurationFile(table_).PlainText(failed) != prepared)
-        TConfigurationFile(table_).LoadText(prepared, "the prepared values");
+        TConfigurationFile(table_).LoadText(prepared, table_.Text(TextPreparedValues));
     *valuesSource_ = source;
     ShowValuesSource();
     if (formConfig_ && formConfig_->isVisible())

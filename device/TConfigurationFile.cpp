@@ -21,6 +21,11 @@ constexpr int TextSavingCaption = 94;
 constexpr int TextCannotReplace = 95;
 constexpr int TextErrorTitle = 96;
 constexpr int TextFileFailed = 97;
+constexpr int TextLinkLostNotSaved = 331;
+constexpr int TextLinkLostNothingLoaded = 332;
+constexpr int TextLinkLostPartLoaded = 333;
+constexpr int TextCannotWrite = 334;
+constexpr int TextCannotRead = 335;
 constexpr int TextFileDamaged = 200;
 constexpr int TextNothingLoaded = 302;
 constexpr int TextUnknownNotSaved = 304;
@@ -47,8 +52,7 @@ bool TConfigurationFile::Save(const std::filesystem::path& fileName)
         return false;
     }
     if (table_.HeldValuesIncomplete()) {
-        ShowError("The link to the ECU was lost, so the values held are not all the ECU's: \""
-                  + fileName.string() + "\" was left as it was. Connect again, then save.");
+        ShowError(table_.TextWith(TextLinkLostNotSaved, {fileName.string()}));
         return false;
     }
     // The file the user has stays until a complete new one takes its place.
@@ -133,14 +137,14 @@ bool TConfigurationFile::LoadBlock(TTextBlock block, const std::set<std::string>
 {
     table_.SetLastLoad({});
     if (table_.LinkLost()) {
-        ShowError("The link to the ECU was lost: nothing of \"" + source + "\" was loaded.");
+        ShowError(table_.TextWith(TextLinkLostNothingLoaded, {source}));
         return false;
     }
     const bool linkUp = table_.LinkUp();
     // What the ECU holds stays within reach of the user before the file replaces it.
     if (linkUp && !table_.KeepRestorePointOfEcu(TRestoreReason::Load)) {
         if (table_.LinkLost())
-            ShowError("The link to the ECU was lost: nothing of \"" + source + "\" was loaded.");
+            ShowError(table_.TextWith(TextLinkLostNothingLoaded, {source}));
         else if (!table_.RestorePointFailure().empty())
             ShowError(table_.TextWith(TextNothingLoaded, {source, table_.RestorePointFailure()}));
         return false;
@@ -166,8 +170,7 @@ bool TConfigurationFile::LoadBlock(TTextBlock block, const std::set<std::string>
                 continue;
             const TEntryRead entry = ReadEntry(*parameter, ini);
             if (linkUp && !table_.LinkUp()) {
-                ShowError("The link to the ECU was lost while loading \"" + source
-                          + "\": only part of the configuration reached the ECU.");
+                ShowError(table_.TextWith(TextLinkLostPartLoaded, {source}));
                 table_.SetHeldValuesIncomplete(true);
                 return false;
             }
@@ -256,9 +259,9 @@ std::string TConfigurationFile::EntryFailure(TEntryRead entry, const TQorSerialD
                                                : table_.LinkFailureText();
     switch (entry) {
     case TEntryRead::WriteFailed:
-        return "It's impossible to write " + parameter.Name() + " to the ECU" + reason;
+        return table_.TextWith(TextCannotWrite, {parameter.Name(), reason});
     case TEntryRead::EcuReadFailed:
-        return "It's impossible to read " + parameter.Name() + " from the ECU" + reason;
+        return table_.TextWith(TextCannotRead, {parameter.Name(), reason});
     case TEntryRead::Missing:
     case TEntryRead::EntryUnusable:
     case TEntryRead::Done: break;

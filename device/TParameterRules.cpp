@@ -9,6 +9,7 @@
 #include "platform/TMethodTable.h"
 #include "platform/UserInterface.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -23,6 +24,8 @@ constexpr std::uint32_t IgnitionChangeWait = 1000;
 constexpr std::uint32_t ActuatorLimitWait = 100;
 
 constexpr int TextErrorTitle = 96;
+constexpr int TextSpeedNotRewritten = 336;
+constexpr int TextValueNotGiven = 337;
 
 constexpr int LampLit = 100;
 constexpr int LampDark = 0;
@@ -78,12 +81,19 @@ void TParameterRules::TIPO_ACCENSIONESetData(TComponent*)
         return;
     std::array<TQorNumber*, EngineSpeedSettings.size()> rows{};
     std::array<int, EngineSpeedSettings.size()> rpm{};
+    std::string unknown;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i] = table_.Number(EngineSpeedSettings[i]);
         // A count with no speed (0: the function is off) means the same under
         // every ignition type: it stays as it is.
         if (rows[i] && IsConversionSentinelValue(rows[i]->GetDouble()))
             rows[i] = nullptr;
+        // What memory holds for a speed the ECU did not give is not the car's:
+        // writing it back would replace the car's value.
+        if (rows[i] && IsUnknown(rows[i]->Name())) {
+            unknown += (unknown.empty() ? "" : ", ") + rows[i]->Name();
+            rows[i] = nullptr;
+        }
         if (rows[i])
             rpm[i] = rows[i]->GetInt();
     }
@@ -109,9 +119,18 @@ void TParameterRules::TIPO_ACCENSIONESetData(TComponent*)
     // The ECU now reads that row's old count under the new ignition type: a
     // different speed, which the person must hear of.
     if (!failed.empty())
-        UserInterface().ShowMessage("It's impossible to write " + failed + " to the ECU" + reason
-                                        + ": its engine speed no longer matches the ignition type",
+        UserInterface().ShowMessage(table_.TextWith(TextSpeedNotRewritten, {failed, reason}),
                                     table_.Text(TextErrorTitle), TMessageIcon::Error);
+    if (!unknown.empty())
+        UserInterface().ShowMessage(
+            table_.TextWith(TextSpeedNotRewritten, {unknown, " " + table_.Text(TextValueNotGiven)}),
+            table_.Text(TextErrorTitle), TMessageIcon::Error);
+}
+
+bool TParameterRules::IsUnknown(const std::string& row) const
+{
+    const std::vector<std::string>& unknown = table_.UnknownParameters();
+    return std::find(unknown.begin(), unknown.end(), row) != unknown.end();
 }
 
 void TParameterRules::TIPO_TPSSetData(TComponent*)

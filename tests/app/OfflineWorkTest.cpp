@@ -368,7 +368,10 @@ TEST_F(OfflineWorkTest, AFailedF3LeavesTheJobAsItWas)
     for (int i = 0; i < Table().ComponentCount(); ++i)
         if (auto* number = dynamic_cast<TQorNumber*>(Table().Components(i)))
             before.push_back(number->Value());
+    // As another program writes it: no check of its content, so the load
+    // meets the bad value halfway.
     std::string text = PlainText(job);
+    text.erase(0, text.find("[CONFIGURAZIONE]"));
     const std::size_t at = text.find("TIPO CAMBIO=");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, text.find('\r', at) - at, "TIPO CAMBIO=two");
@@ -386,7 +389,7 @@ TEST_F(OfflineWorkTest, AFailedF3LeavesTheJobAsItWas)
             after.push_back(number->Value());
     EXPECT_EQ(after, before);
     EXPECT_DOUBLE_EQ(Row("TEMPO_SOVRAPPOSIZIONE").GetDouble(), 0.8);
-    EXPECT_EQ(Panel(1), "FILE: job.omx (changed)");
+    EXPECT_EQ(Panel(1), "FILE: job.omx (modificato)");
 }
 
 // A load cut off by a lost link left a mix in memory: after the disconnect
@@ -412,7 +415,7 @@ TEST_F(OfflineWorkTest, AfterALoadCutOffAndADisconnectF2KeepsTheUsersFile)
     Load(job);
     ASSERT_FALSE(Table().LinkUp());
     ASSERT_FALSE(dialogs.messages.empty());
-    EXPECT_TRUE(dialogs.messages.back().text.contains("only part of the configuration reached the ECU"))
+    EXPECT_TRUE(dialogs.messages.back().text.contains("solo parte della configurazione è arrivata alla centralina"))
         << dialogs.messages.back().text.toStdString();
     Press(Qt::Key_D, Qt::ControlModifier);
     dialogs.messages.clear();
@@ -420,7 +423,7 @@ TEST_F(OfflineWorkTest, AfterALoadCutOffAndADisconnectF2KeepsTheUsersFile)
     Save(mine);
     EXPECT_EQ(PlainText(mine), kept);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.contains("was left as it was")) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains("non è stato modificato")) << dialogs.messages[0].text.toStdString();
 }
 
 // A file without "GIRI CUTOFF" leaves the ECU's speed, names what it
@@ -432,7 +435,9 @@ TEST_F(OfflineWorkTest, APartialLoadNamesItsChangesAndOffersItsRestorePoint)
     ASSERT_TRUE(Table().LinkUp());
     SetRows(JobValues);
     Save(job);
+    // A hand-made file: no check of its content.
     std::string text = PlainText(job);
+    text.erase(0, text.find("[CONFIGURAZIONE]"));
     const std::size_t at = text.find("GIRI CUTOFF=");
     ASSERT_NE(at, std::string::npos);
     text.erase(at, text.find('\n', at) + 1 - at);

@@ -119,7 +119,7 @@ TEST_F(RestorePointMenuTest, ListsTheEcusRestorePointsAndLoadsTheChosenOneOnceCo
     ASSERT_EQ(dialogs.executed, std::vector<QString>{"RestorePointDialog"});
     EXPECT_EQ(heading, QString::fromStdString("Il caricamento del punto di ripristino del "
                                               + RestorePointTimeText(points[1])
-                                              + " (connect) scrive questi valori nella centralina:"));
+                                              + " (" + connect + ") scrive questi valori nella centralina:"));
     // Each parameter by its caption in the configuration window, its values as the window shows them.
     EXPECT_EQ(rows, (std::vector<QStringList>{{"Tipo Accensione", "8 Cilindri", "Bibobina", ""},
                                               {"Tempo sovrapposizione", "0.6", "0.4", "s"}}));

@@ -147,3 +147,29 @@ TEST_F(TransferSafetyTest, AnEraseWhoseReadBackFailsSaysTheCommandWasTaken)
 }
 
 } // namespace
+
+TEST_F(TransferSafetyTest, AnIgnitionTypeChangeDoesNotWriteBackASpeedTheEcuDidNotGive)
+{
+    ASSERT_TRUE(CreateConnected() && Number("GiriCutOff").SetData(2500));
+    table->DisconnectEcu(false);
+    // The car holds another count than memory remembers, and will not give it.
+    ASSERT_TRUE(table->ConnectEcu(TSerialDataModule::UsbPort, 0));
+    const int carCount = EcuByte(204) + 7;
+    ASSERT_TRUE(SetEcuByte(204, carCount));
+    table->DisconnectEcu(false);
+    SetEnv("SERQOR_SIM_FAULTS", "read@204");
+    ASSERT_TRUE(table->ConnectEcu(TSerialDataModule::UsbPort, 0));
+    ASSERT_EQ(table->UnknownParameters(), std::vector<std::string>{"GiriCutOff"});
+
+    ui.messages.clear();
+    TQorNumber& ignition = Number("TIPO_ACCENSIONE");
+    ASSERT_TRUE(ignition.SetInt(ignition.GetInt() == 3 ? 1 : 3));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_NE(ui.messages.back().text.find("GiriCutOff"), std::string::npos) << ui.messages.back().text;
+    EXPECT_NE(ui.messages.back().text.find("did not give its value"), std::string::npos) << ui.messages.back().text;
+
+    table->DisconnectEcu(false);
+    unsetenv("SERQOR_SIM_FAULTS");
+    ASSERT_TRUE(table->ConnectEcu(TSerialDataModule::UsbPort, 0));
+    EXPECT_EQ(EcuByte(204), carCount);
+}

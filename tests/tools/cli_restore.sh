@@ -65,7 +65,7 @@ grep -qx "ECU model 0224000000000001:" "$work/out" || fail "second ECU: $(cat "$
 
 # A data folder that cannot be written: one message, and the command still works.
 echo "not a folder" >"$work/blocked"
-XDG_DATA_HOME=$work/blocked expect 0 "$cli" get GiriCutOff
+XDG_DATA_HOME=$work/blocked expect 0 "$cli" --lang 1 get GiriCutOff
 [ "$(cat "$work/out")" = "GiriCutOff=2500" ] || fail "blocked folder: $(cat "$work/out")"
 [ "$(grep -c 'restore point' "$work/err")" -eq 1 ] || fail "blocked folder message: $(cat "$work/err")"
 grep -q "could not be kept: cannot create the folder \"$work/blocked/" "$work/err" || fail "blocked folder reason: $(cat "$work/err")"
