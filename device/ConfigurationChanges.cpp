@@ -104,6 +104,8 @@ private:
         to.SetDisableLimits(from.DisableLimits());
         const int raw = from.Value();
         to.InitData(&raw);
+        if (!from.ValueKnown())
+            to.ForgetValue();
     }
 
     std::unique_ptr<TSerialDataModule> copy_;

@@ -268,8 +268,11 @@ bool TSerialDataModule::ReadAllFromEcu()
             heldValuesIncomplete_ = true;
             return false;
         }
-        if (!read && parameter->Kind() != sdPacketData)
+        if (!read && parameter->Kind() != sdPacketData) {
             unknown.push_back(parameter->Name());
+            if (auto* number = dynamic_cast<TQorNumber*>(parameter))
+                number->ForgetValue();
+        }
     }
     unknown_ = std::move(unknown);
     heldValuesIncomplete_ = false;

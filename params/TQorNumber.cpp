@@ -93,8 +93,10 @@ bool TQorNumber::Reload()
             else
                 ok = EcuLink::ReadCell(link, code, &raw, rowIndex_, colIndex_);
         }
-        if (ok)
+        if (ok) {
             value_ = raw;
+            valueKnown_ = true;
+        }
         SetDataValid(ok);
     }
     if (DataValid())
@@ -111,8 +113,14 @@ bool TQorNumber::GetData(double* out)
     if (!ok)
         RestoreBackup();
     if (out)
-        *out = ConvertValueToUser(value_);
+        *out = valueKnown_ ? ConvertValueToUser(value_) : ConversionNoTableValue;
     return ok;
+}
+
+void TQorNumber::ForgetValue()
+{
+    valueKnown_ = false;
+    NotifyDataChanged();
 }
 
 double TQorNumber::GetDouble()
@@ -166,6 +174,7 @@ bool TQorNumber::SetDataInEcu(int raw)
     // Without a link component the value lives in memory only.
     if (!connection) {
         value_ = raw;
+        valueKnown_ = true;
         DoError(true);
         return true;
     }
@@ -175,6 +184,7 @@ bool TQorNumber::SetDataInEcu(int raw)
     if (!connection->LinkInUse()) {
         DoBeforeSetData();
         value_ = raw;
+        valueKnown_ = true;
         DoSetData();
         return true;
     }
@@ -196,6 +206,7 @@ bool TQorNumber::SetDataInEcu(int raw)
     SetDataValid(ok);
     if (ok) {
         value_ = raw;
+        valueKnown_ = true;
         DoSetData();
     } else {
         DoError(true);
@@ -213,6 +224,7 @@ void TQorNumber::InitData(const int* p)
     if (!p)
         return;
     value_ = *p;
+    valueKnown_ = true;
     SetDataValid(true);
 }
 
@@ -220,6 +232,7 @@ void TQorNumber::UpdateData(void* buffer)
 {
     DoBeforeGetData();
     value_ = RawAt(buffer);
+    valueKnown_ = true;
     DoGetData();
 }
 
@@ -229,6 +242,7 @@ bool TQorNumber::ResetDefault(bool write)
     const bool merged = ConvertUserToRaw(defaultValue_, &value_, raw);
     if (!write) {
         value_ = raw;
+        valueKnown_ = true;
     } else if (!merged) {
         NotifyDataChanged();
         return false;
@@ -256,7 +270,10 @@ bool TQorNumber::WriteToFile(TCustomIniFile* ini)
         return true;
     if (FileKeyName().empty() || FileSection().empty() || !ini)
         return false;
-    if (StoreUserValue())
+    // A value the ECU did not give must not read back as one: no load takes "n/a".
+    if (!valueKnown_)
+        ini->WriteString(FileSection(), FileKey(), "n/a");
+    else if (StoreUserValue())
         ini->WriteFloat(FileSection(), FileKey(), ConvertValueToUser(value_));
     else
         ini->WriteInteger(FileSection(), FileKey(), value_);
@@ -286,6 +303,7 @@ bool TQorNumber::ReadFromFile(TCustomIniFile* ini)
         }
         if (OldReadFileMode()) {
             value_ = ConvertValueToEcu(v, &value_);
+            valueKnown_ = true;
             NotifyDataChanged();
             return true;
         }

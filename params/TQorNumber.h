@@ -47,6 +47,13 @@ public:
     void UpdateData(void* buffer) override;
     bool ResetDefault(bool write) override;
 
+    // Whether the held value is one the ECU, a write or a file gave.
+    bool ValueKnown() const { return valueKnown_; }
+    // The ECU refused to give the value: until a read, a write or a file
+    // gives one, the user value is ConversionNoTableValue, and the observers
+    // are told so.
+    void ForgetValue();
+
     // The user value; when the read fails, the one held before it.
     bool GetData(double* out);
     double GetDouble();
@@ -71,6 +78,7 @@ private:
 
     int value_ = 0;
     int backup_ = 0;
+    bool valueKnown_ = true;
     bool byAddress_ = false;
     int address_ = 0;
     double defaultValue_ = 0;

@@ -671,6 +671,43 @@ TEST_F(ConfigWindowTest, EscapePutsTheStoredValueBackAndNeverClosesTheWindow)
     EXPECT_EQ(EcuBytes(), before);
 }
 
+// A value the ECU would not give is unknown, not the one memory held before;
+// the user's write makes it known, and the ECU's byte proves the write.
+TEST_F(ConfigWindowTest, AValueTheEcuDidNotGiveShowsAsUnknownUntilTheUserWritesOne)
+{
+    Start();
+    Connect();
+    TQorNumber& cutOffSpeed = Row("GiriCutOff");
+    ASSERT_TRUE(cutOffSpeed.SetData(2500));
+    Table().DisconnectEcu(false);
+    SetEnv("SERQOR_SIM_FAULTS", "read@" + std::to_string(cutOffSpeed.Address()));
+    Connect();
+    ASSERT_EQ(Table().UnknownParameters(), std::vector<std::string>{"GiriCutOff"});
+    Show();
+    auto* cutOff = Find<TQorCheckBox>("QorCheckBoxCutOff");
+    FocusOn(cutOff);
+    if (!cutOff->isChecked())
+        Key(Qt::Key_Space);
+    auto* field = Find<TValueEditEx>("QorValEditGiriCutOff");
+    ASSERT_TRUE(Shown("QorValEditGiriCutOff"));
+    EXPECT_EQ(field->text(), "---");
+
+    FocusOn(field);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(field->text(), "---") << "leaving the field writes nothing";
+    FocusOn(field);
+    field->selectAll();
+    Type("2300");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(field->text(), "2300");
+
+    Table().DisconnectEcu(false);
+    SetEnv("SERQOR_SIM_FAULTS", "");
+    Connect();
+    EXPECT_EQ(EcuByte(cutOffSpeed.Address()), cutOffSpeed.ConvertValueToEcu(2300, nullptr));
+    EXPECT_EQ(field->text(), "2300");
+}
+
 TEST_F(ConfigWindowTest, EnterOnACheckBoxNeitherAsksToEraseNorWrites)
 {
     Start();

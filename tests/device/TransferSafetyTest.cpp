@@ -4,6 +4,9 @@
 // copy of what it held unless told to go on.
 #include "tests/device/DeviceFixture.h"
 
+#include "device/TConfigurationFile.h"
+#include "params/Conversion.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -74,6 +77,26 @@ TEST_F(TransferSafetyTest, AParameterTheEcuDoesNotGiveIsNamedAndKeepsNoRestorePo
     ASSERT_TRUE(table->ConnectEcu(TSerialDataModule::UsbPort, 0));
     EXPECT_EQ(Number("GiriCutOff").GetDouble(), 2500);
     EXPECT_TRUE(table->UnknownParameters().empty());
+}
+
+TEST_F(TransferSafetyTest, AnUnreadNumberHoldsNoValueUntilTheUsersWriteGivesOne)
+{
+    ASSERT_TRUE(ConnectWithUnreadCutOff());
+    TQorNumber& cutOff = Number("GiriCutOff");
+    EXPECT_FALSE(cutOff.ValueKnown());
+    EXPECT_TRUE(IsConversionSentinelValue(cutOff.GetDouble())) << cutOff.GetDouble();
+    // Written out, it claims no value that a load would take.
+    std::string failed;
+    const std::string text = TConfigurationFile(*table).PlainText(failed);
+    EXPECT_NE(text.find("GIRI CUTOFF=n/a"), std::string::npos) << text;
+
+    ASSERT_TRUE(cutOff.SetData(2300));
+    EXPECT_TRUE(cutOff.ValueKnown());
+    EXPECT_EQ(cutOff.GetDouble(), 2300);
+    unsetenv("SERQOR_SIM_FAULTS");
+    table->DisconnectEcu(false);
+    ASSERT_TRUE(table->ConnectEcu(TSerialDataModule::UsbPort, 0));
+    EXPECT_EQ(cutOff.GetDouble(), 2300);
 }
 
 TEST_F(TransferSafetyTest, ALoadIntoAnEcuWithAnUnreadParameterAsksAndStopsByDefault)

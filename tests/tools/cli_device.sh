@@ -47,6 +47,24 @@ expect 0 "$cli" set TEMPO_SOVRAPPOSIZIONE=7
 SERQOR_SIM_FAULTS='read@204' expect 1 "$cli" get GiriCutOff
 grep -q 'GiriCutOff (link error' "$work/err" || fail "failed read message: $(cat "$work/err")"
 [ -s "$work/out" ] && fail "a failed read still printed: $(cat "$work/out")"
+# read prints every value the ECU gave, "n/a" / null for the one it did not,
+# names that one on standard error and fails.
+SERQOR_SIM_FAULTS='read@204' expect 1 "$cli" read
+grep -Eq '^GiriCutOff +n/a +n/a$' "$work/out" || fail "read table, unread: $(grep GiriCutOff "$work/out")"
+grep -Eq '^TEMPO_SOVRAPPOSIZIONE +1 s +' "$work/out" || fail "read table, the others: $(cat "$work/out")"
+[ "$(grep -c . "$work/out")" -eq 27 ] || fail "read table with an unread parameter: $(cat "$work/out")"
+grep -q 'GiriCutOff (link error' "$work/err" || fail "read, unread not named: $(cat "$work/err")"
+SERQOR_SIM_FAULTS='read@204' expect 1 "$cli" read --format json
+grep -qF '{"name": "GiriCutOff", "section": "CONFIGURAZIONE", "key": "GIRI CUTOFF", "value": null, "unit": "RPM", "raw": null}' "$work/out" \
+    || fail "read json, unread: $(grep GiriCutOff "$work/out")"
+grep -qF '"name": "TEMPO_SOVRAPPOSIZIONE", "section": "CONFIGURAZIONE", "key": "TEMPO DI SOVRAPPOSIZIONE", "value": 1,' "$work/out" \
+    || fail "read json, the others: $(grep TEMPO_SOVRAPPOSIZIONE "$work/out")"
+grep -q 'GiriCutOff (link error' "$work/err" || fail "read json, unread not named: $(cat "$work/err")"
+SERQOR_SIM_FAULTS='read@204' expect 1 "$cli" read --format ini
+tr -d '\r' <"$work/out" >"$work/unread.ini"
+grep -qx 'GIRI CUTOFF=n/a' "$work/unread.ini" || fail "read ini, unread: $(grep 'GIRI CUTOFF' "$work/unread.ini")"
+grep -qx 'TEMPO DI SOVRAPPOSIZIONE=1' "$work/unread.ini" || fail "read ini, the others: $(cat "$work/unread.ini")"
+grep -q 'GiriCutOff (link error' "$work/err" || fail "read ini, unread not named: $(cat "$work/err")"
 # Output that cannot be written is a failure.
 "$cli" get GiriCutOff >/dev/full 2>"$work/err" && fail "writing to a full device counted as success"
 for args in "get" "get VAL_GIRI" "set GiriCutOff=inf" "get NoSuchRow" "set GiriCutOff" "set GiriCutOff=fast" "set" "erase"; do

@@ -84,6 +84,12 @@ void PrintValues(const std::vector<TQorNumber*>& numbers)
         std::cout << number->Name() << '=' << ReadingText(number->GetDouble()) << '\n';
 }
 
+// The raw value held, or "n/a" when the ECU did not give it.
+std::string RawText(const TQorNumber& number)
+{
+    return number.ValueKnown() ? std::to_string(number.Value()) : "n/a";
+}
+
 void PrintTable(const TSerialDataModule& table, const std::vector<TQorNumber*>& numbers)
 {
     std::cout << Padded("NAME", 28) << Padded("VALUE", 24) << "RAW\n";
@@ -92,7 +98,7 @@ void PrintTable(const TSerialDataModule& table, const std::vector<TQorNumber*>& 
         std::string value = ValueWithItem(table, *number, user);
         if (!number->MeasureUnit().empty() && !IsConversionSentinelValue(user))
             value += " " + number->MeasureUnit();
-        std::cout << Padded(number->Name(), 28) << Padded(value, 24) << number->Value() << '\n';
+        std::cout << Padded(number->Name(), 28) << Padded(value, 24) << RawText(*number) << '\n';
     }
 }
 
@@ -116,7 +122,7 @@ void PrintJson(const std::vector<TQorNumber*>& numbers)
         std::cout << "  {\"name\": " << JsonString(n->Name()) << ", \"section\": " << JsonString(n->FileSection())
                   << ", \"key\": " << JsonString(n->FileKeyName())
                   << ", \"value\": " << (IsConversionSentinelValue(user) ? "null" : NumberText(user))
-                  << ", \"unit\": " << JsonString(n->MeasureUnit()) << ", \"raw\": " << n->Value() << '}'
+                  << ", \"unit\": " << JsonString(n->MeasureUnit()) << ", \"raw\": " << (n->ValueKnown() ? RawText(*n) : "null") << '}'
                   << (i + 1 < numbers.size() ? ",\n" : "\n");
     }
     std::cout << "]\n";
@@ -175,8 +181,7 @@ int RunRead(const Options& options, const Args& args)
     TDeviceSession session(options);
     if (const int status = session.OpenAndConnect(); status != ExitOk)
         return status;
-    if (const int status = session.RequireEveryRead(); status != ExitOk)
-        return status;
+    // Every value the ECU gave is printed; the ones it did not are named after.
     const auto numbers = session.Parameters();
     if (format == "table")
         PrintTable(session.Module(), numbers);
@@ -184,7 +189,7 @@ int RunRead(const Options& options, const Args& args)
         PrintIni(numbers);
     else
         PrintJson(numbers);
-    return ExitOk;
+    return session.RequireEveryRead();
 }
 
 int RunGet(const Options& options, const Args& args)
