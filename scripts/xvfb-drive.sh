@@ -25,7 +25,7 @@ sleep 1.5
 import -window root "$shots/xvfb-connected.png"
 
 xdotool windowfocus --sync "$main_window" key F2
-dialog=$(xvfb_wait_for_window "Save As" 50)
+dialog=$(xvfb_wait_for_window "Salva come" 50)
 [ -n "$dialog" ] || fail "F2 opened no save dialog"
 xdotool windowfocus --sync "$dialog" type --delay 20 drive
 xdotool key Return

@@ -39,7 +39,7 @@ speed_before=$(ecu_byte 223)
 xvfb_start_program
 
 xdotool windowfocus --sync "$main_window" key F3
-answer_file_dialog "^Open" start
+answer_file_dialog "^Apri" start
 sleep 0.5
 import -window root "$shots/xvfb-offline-loaded.png"
 
@@ -60,28 +60,30 @@ sleep 0.3
 import -window root "$shots/xvfb-offline-edited.png"
 
 xdotool windowfocus --sync "$main_window" key F2
-answer_file_dialog "^Save As" job
+answer_file_dialog "^Salva come" job
 for _ in $(seq 50); do [ -s "$work/Configurazioni/job.omx" ] && break; sleep 0.1; done
 [ -s "$work/Configurazioni/job.omx" ] || fail "F2 saved no file"
-"$cli" decrypt "$work/Configurazioni/job.omx" | tr -d '\r' >"$work/job.txt"
-"$cli" decrypt "$work/Configurazioni/start.omx" | tr -d '\r' >"$work/start.txt"
+# Each file's check of its content differs with its content: leave it out.
+without_check() { "$cli" decrypt "$1" | tr -d '\r' | sed '/^\[VERIFICA\]$/,/^$/d'; }
+without_check "$work/Configurazioni/job.omx" >"$work/job.txt"
+without_check "$work/Configurazioni/start.omx" >"$work/start.txt"
 changed=$(diff "$work/start.txt" "$work/job.txt" | grep '^>' || true)
 [ "$changed" = "> RIFERIMENTO GIRI CAMBIO=3000" ] \
     || fail "the saved job differs from the start file in: ${changed:-nothing}"
 [ "$(ecu_byte 223)" -eq "$speed_before" ] || fail "the ECU changed with no ECU connected"
 
 xdotool windowfocus --sync "$main_window" key ctrl+c
-differences=$(xvfb_wait_for_window "^The ECU holds other values\$")
+differences=$(xvfb_wait_for_window "^La centralina contiene altri valori\$")
 [ -n "$differences" ] || fail "Ctrl+C with a changed job showed no differences dialog"
 sleep 0.5
 import -window root "$shots/xvfb-offline-differences.png"
 # Enter picks no answer; the write button is the second after the table.
 xdotool windowfocus --sync "$differences" key Return
 sleep 0.5
-[ -n "$(xdotool search --onlyvisible --name "^The ECU holds other values\$" 2>/dev/null || true)" ] \
+[ -n "$(xdotool search --onlyvisible --name "^La centralina contiene altri valori\$" 2>/dev/null || true)" ] \
     || fail "Enter answered the differences dialog"
 xdotool key Tab Tab space
-xvfb_wait_gone "^The ECU holds other values\$" || fail "the write button did not answer the dialog"
+xvfb_wait_gone "^La centralina contiene altri valori\$" || fail "the write button did not answer the dialog"
 sleep 0.5
 import -window root "$shots/xvfb-offline-written.png"
 

@@ -58,10 +58,12 @@ run() {
     sleep 0.5
     import -window root "$shots/xvfb-screens-$screen-$code-main.png"
 
-    xdotool windowfocus --sync "$main_window" key ctrl+c
-    sleep 1.5
+    # The port is the program's while it is connected: the tool reads the
+    # ECU before the connect and after the program has ended.
     local before
     before=$(emulation)
+    xdotool windowfocus --sync "$main_window" key ctrl+c
+    sleep 1.5
     xdotool windowfocus --sync "$main_window" key F1
     local config
     config=$(xvfb_wait_for_window "^$title\$")
@@ -78,9 +80,6 @@ run() {
     sleep 0.3
     xdotool key Down Return
     sleep 0.5
-    local after
-    after=$(emulation)
-    [ "$after" != "$before" ] || fail "Up, Enter, Down, Enter left the emulation type at $before on $screen"
     for page in 2 3; do
         xdotool key Next
         sleep 0.5
@@ -101,6 +100,9 @@ run() {
     kill -0 "$app_pid" 2>/dev/null && fail "a click on \"Esci\" at $x,$y did not end the program on $screen"
     wait "$app_pid" || fail "the program ended with status $?"
     app_pid=""
+    local after
+    after=$(emulation)
+    [ "$after" != "$before" ] || fail "Up, Enter, Down, Enter left the emulation type at $before on $screen"
     echo "xvfb-screens: $screen $code: \"$title\" fills the screen, emulation type $before -> $after," \
          "\"Esci\" clicked at $x,$y"
     xvfb_cleanup
