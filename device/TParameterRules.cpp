@@ -9,7 +9,6 @@
 #include "platform/TMethodTable.h"
 #include "platform/UserInterface.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -84,16 +83,16 @@ void TParameterRules::TIPO_ACCENSIONESetData(TComponent*)
     std::string unknown;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i] = table_.Number(EngineSpeedSettings[i]);
+        // What memory holds for a speed the ECU did not give is not the car's:
+        // writing it back would replace the car's value.
+        if (rows[i] && !rows[i]->ValueKnown()) {
+            unknown += (unknown.empty() ? "" : ", ") + rows[i]->Name();
+            rows[i] = nullptr;
+        }
         // A count with no speed (0: the function is off) means the same under
         // every ignition type: it stays as it is.
         if (rows[i] && IsConversionSentinelValue(rows[i]->GetDouble()))
             rows[i] = nullptr;
-        // What memory holds for a speed the ECU did not give is not the car's:
-        // writing it back would replace the car's value.
-        if (rows[i] && IsUnknown(rows[i]->Name())) {
-            unknown += (unknown.empty() ? "" : ", ") + rows[i]->Name();
-            rows[i] = nullptr;
-        }
         if (rows[i])
             rpm[i] = rows[i]->GetInt();
     }
@@ -125,12 +124,6 @@ void TParameterRules::TIPO_ACCENSIONESetData(TComponent*)
         UserInterface().ShowMessage(
             table_.TextWith(TextSpeedNotRewritten, {unknown, " " + table_.Text(TextValueNotGiven)}),
             table_.Text(TextErrorTitle), TMessageIcon::Error);
-}
-
-bool TParameterRules::IsUnknown(const std::string& row) const
-{
-    const std::vector<std::string>& unknown = table_.UnknownParameters();
-    return std::find(unknown.begin(), unknown.end(), row) != unknown.end();
 }
 
 void TParameterRules::TIPO_TPSSetData(TComponent*)

@@ -40,8 +40,6 @@ private:
     // Gives a connected ECU `ms` to take a write in; with none connected the
     // values live in memory and there is nothing to wait for.
     void WaitForEcu(std::uint32_t ms) const;
-    // Whether the ECU did not give `row` at the last whole read.
-    bool IsUnknown(const std::string& row) const;
     // Lights lamp `prefix` + v of `count` and darkens the others; a value
     // outside 0 .. count - 1 leaves them all as they are.
     void ShowBand(const char* band, const std::string& prefix, int count);
