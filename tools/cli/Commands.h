@@ -16,6 +16,7 @@ int RunSet(const Options& options, const Args& args);
 int RunSave(const Options& options, const Args& args);
 int RunLoad(const Options& options, const Args& args);
 int RunShow(const Options& options, const Args& args);
+int RunParameters(const Options& options, const Args& args);
 int RunLive(const Options& options, const Args& args);
 int RunErase(const Options& options, const Args& args);
 int RunRestorePoints(const Options& options, const Args& args);

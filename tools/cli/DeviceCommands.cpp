@@ -1,6 +1,6 @@
 // Commands that work on the whole device through the parameter table, with
 // its rules and messages, as the configuration program does: read, get, set,
-// save, load, live, erase, poke; and show, which reads a file with the
+// save, load, live, erase, poke; and show and parameters, which use the
 // table's names and units but no ECU.
 #include "device/ContentCheck.h"
 #include "device/DeviceVocabulary.h"
@@ -320,6 +320,18 @@ int RunShow(const Options& options, const Args& args)
         std::cout << Padded(number->Name(), 28) << Padded(key, 28) << Padded(value, 24) << number->MeasureUnit()
                   << '\n';
     }
+    return ExitOk;
+}
+
+int RunParameters(const Options& options, const Args& args)
+{
+    if (!args.empty())
+        return UsageError("parameters takes no arguments");
+    TDeviceSession session(options);
+    if (const int status = session.Open(); status != ExitOk)
+        return status;
+    for (const TQorNumber* number : session.Parameters())
+        std::cout << number->Name() << '\n';
     return ExitOk;
 }
 
