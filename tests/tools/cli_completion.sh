@@ -46,6 +46,13 @@ cp "$work/out" "$work/help"
 expect 0 "$cli" parameters
 cp "$work/out" "$work/parameters"
 [ "$(wc -l <"$work/parameters")" -gt 20 ] || fail "parameters listed $(wc -l <"$work/parameters") names"
+grep -qx VAL_GIRI "$work/parameters" && fail "parameters lists the live value VAL_GIRI, which get refuses"
+# Every name listed is one that get takes, and get prints each.
+export SERQOR_SIM_EEPROM=$work/eeprom.bin
+unset SERQOR_SIM_FAULTS SERQOR_SIM_IDENT SERQOR_SIM_VERSION SERQOR_SIM_LATENCY_MS
+expect 0 "$cli" get $(cat "$work/parameters")
+diff <(cut -d= -f1 "$work/out") "$work/parameters" >/dev/null || fail "get does not print every listed name"
+expect 2 "$cli" parameters GiriCutOff
 
 offers "vqp418-cli " $(sed -n '/^Commands:/,/^$/s/^  \([a-z-]*\) .*/\1/p' "$work/help")
 offers "vqp418-cli --l" --lang --link
