@@ -38,7 +38,7 @@ offers() {
     local expected got
     expected=$(printf '%s\n' "$@" | sed '/^$/d' | sort)
     got=$(completions "$line")
-    [ "$got" = "$expected" ] || fail "'$line<TAB>' offers [$(echo $got)], expected [$(echo $expected)]"
+    [ "$got" = "$expected" ] || fail "'$line<TAB>' offers [${got//$'\n'/ }], expected [${expected//$'\n'/ }]"
 }
 
 expect 0 "$cli" --help

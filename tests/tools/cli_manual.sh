@@ -18,7 +18,7 @@ options_in() {
 
 # same WHAT EXPECTED GOT: the two sorted lists are equal.
 same() {
-    [ "$2" = "$3" ] || fail "$1 differ: --help has [$(echo $2)], the manual page has [$(echo $3)]"
+    [ "$2" = "$3" ] || fail "$1 differ: --help has [${2//$'\n'/ }], the manual page has [${3//$'\n'/ }]"
 }
 
 expect 0 "$cli" --help
