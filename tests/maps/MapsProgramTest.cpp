@@ -4,6 +4,7 @@
 #include "tests/maps/MapsProgramFixture.h"
 
 #include <QDir>
+#include <QImage>
 
 namespace {
 
@@ -28,6 +29,8 @@ TEST_F(MapsProgram, WorkingPointFollowsEngineSpeedAndThrottle)
 
     grid->setFocus();
     grid->SelectCells(2, 2, 3, 3);
+    // The picture shows the changed cells marked.
+    Press(Qt::Key_Plus);
     QTest::qWait(300);
     const QString folder = QStringLiteral(VQP_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));

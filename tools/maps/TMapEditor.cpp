@@ -190,6 +190,7 @@ TMapEditor::TMapEditor(TSerialDataModule& table, QWidget* parent)
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { Redo(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { BackToConnectValues(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { Reconnect(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
 
     caption_->setWordWrap(true);
     help_->setWordWrap(true);
