@@ -409,6 +409,15 @@ TEST_F(MapEditor, UnreadableMapIsNamedAndTheOtherItemsShown)
     double breakpoint = 0;
     EXPECT_TRUE(editor->SpeedAxis()->GetData(&breakpoint, 0U));
     EXPECT_EQ(breakpoint, EcuByte(SpeedAxisAddress));
+    // Memory holds no values of the ECU for the map: a step or a paste would write made-up ones.
+    const std::vector<int> before = MapBytes();
+    SelectBlock();
+    Press(Qt::Key_Plus);
+    QGuiApplication::clipboard()->setText(QStringLiteral("9"));
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(MapBytes(), before);
+    ASSERT_EQ(errors.boxes.size(), 2U);
+    EXPECT_TRUE(errors.boxes[0].second.startsWith("Not read from the ECU: actuator map."));
 }
 
 TEST_F(MapEditor, BackToConnectValuesIsOneStepAndCanBeUndone)

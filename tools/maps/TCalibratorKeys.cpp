@@ -1,6 +1,7 @@
 #include "tools/maps/TCalibratorKeys.h"
 
 #include "controls/TQorGrid.h"
+#include "params/TQorArrayData.h"
 #include "tools/maps/TMapHistory.h"
 #include "tools/maps/TMapItem.h"
 
@@ -17,6 +18,16 @@ TCalibratorKeys::TCalibratorKeys(TQorGrid* grid, TMapItem& item, std::size_t ite
     grid_->installEventFilter(this);
 }
 
+bool TCalibratorKeys::MayWrite()
+{
+    if (!editing_.MayWrite())
+        return false;
+    if (!item_.Parameter()->ReadOnly())
+        return true;
+    editing_.NotRead(item_.Name());
+    return false;
+}
+
 QRect TCalibratorKeys::MapSelection() const
 {
     return grid_->Selection().translated(-grid_->FixedCols(), -grid_->FixedRows());
@@ -31,7 +42,7 @@ void TCalibratorKeys::Write(const std::vector<double>& values)
 
 void TCalibratorKeys::StepSelection(double counts)
 {
-    if (!editing_.MayWrite())
+    if (!MayWrite())
         return;
     std::vector<double> values = item_.Held();
     const QRect selection = MapSelection();
@@ -58,7 +69,7 @@ void TCalibratorKeys::CopySelection() const
 
 void TCalibratorKeys::Paste(const QString& text)
 {
-    if (!editing_.MayWrite())
+    if (!MayWrite())
         return;
     QString bad;
     const TCellBlock block = TextToBlock(text, bad);
@@ -93,7 +104,7 @@ bool TCalibratorKeys::eventFilter(QObject* watched, QEvent* event)
             return KeyPress(static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::MouseButtonPress)
             return MousePress(static_cast<QMouseEvent*>(event));
-        if (event->type() == QEvent::MouseButtonDblClick && !editing_.MayWrite())
+        if (event->type() == QEvent::MouseButtonDblClick && !MayWrite())
             return true;
     }
     return QObject::eventFilter(watched, event);
@@ -118,7 +129,7 @@ bool TCalibratorKeys::KeyPress(QKeyEvent* event)
     case Qt::Key_Minus: StepSelection(shift ? -ShiftStep : -1); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!editing_.MayWrite())
+        if (!MayWrite())
             return true;
         // A block goes to the block dialog; a single cell is edited where it is.
         if (grid_->Selection().width() * grid_->Selection().height() > 1) {
@@ -126,11 +137,11 @@ bool TCalibratorKeys::KeyPress(QKeyEvent* event)
             return true;
         }
         return false;
-    case Qt::Key_F2: return !editing_.MayWrite();
+    case Qt::Key_F2: return !MayWrite();
     default: break;
     }
     const QString typed = event->text();
-    return typed.size() == 1 && typed[0].isPrint() && !editing_.MayWrite();
+    return typed.size() == 1 && typed[0].isPrint() && !MayWrite();
 }
 
 bool TCalibratorKeys::MousePress(QMouseEvent* event)

@@ -29,6 +29,8 @@ public:
     virtual void PasteRefused(const QString& bad) = 0;
     // The ECU did not take every value of an edit.
     virtual void WriteFailed() = 0;
+    // The item was not read from the ECU: what memory holds is not the ECU's, so nothing is written.
+    virtual void NotRead(const QString& item) = 0;
 };
 
 class TCalibratorKeys : public QObject {
@@ -53,6 +55,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // False, after telling the user why, when the link is down or the item was not read.
+    bool MayWrite();
     bool KeyPress(QKeyEvent* event);
     bool MousePress(QMouseEvent* event);
     // The selection in map rows and columns.

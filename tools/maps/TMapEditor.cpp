@@ -279,6 +279,8 @@ bool TMapEditor::LoadFromEcu()
     QStringList unread;
     for (std::size_t i = 0; i < ItemCount; ++i) {
         readable_[i] = items_[i]->Load();
+        // What memory holds for an item not read is not the ECU's: no edit may start from it.
+        items_[i]->Parameter()->SetReadOnly(!readable_[i]);
         if (!readable_[i])
             unread << items_[i]->Name();
         else if (!connectValues_[i])
@@ -442,6 +444,11 @@ void TMapEditor::WriteFailed()
         return;
     }
     ShowErrorBox(this, windowTitle(), Text(TextWriteFailed));
+}
+
+void TMapEditor::NotRead(const QString& item)
+{
+    ShowErrorBox(this, windowTitle(), Text(TextNotRead).arg(item));
 }
 
 void TMapEditor::ScheduleRecord()

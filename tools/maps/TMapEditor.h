@@ -71,6 +71,7 @@ public:
     bool MayWrite() override;
     void PasteRefused(const QString& bad) override;
     void WriteFailed() override;
+    void NotRead(const QString& item) override;
 
 private:
     enum TItem : std::size_t { ItemMap, ItemSpeedAxis, ItemLoadAxis, ItemTrim, ItemCount };
