@@ -327,35 +327,28 @@ bool TMapEditor::Reconnect()
 
 bool TMapEditor::Undo()
 {
-    history_->Record();
-    if (!history_->CanUndo()) {
-        ShowMessage(Text(TextNothingToUndo));
-        return false;
-    }
-    if (!MayWrite())
-        return false;
-    const bool done = history_->Undo();
-    grid_->update();
-    trimGrid_->update();
-    if (!done)
-        ShowErrorBox(this, windowTitle(), Text(TextUndoFailed));
-    return done;
+    return StepHistory(true);
 }
 
 bool TMapEditor::Redo()
 {
+    return StepHistory(false);
+}
+
+bool TMapEditor::StepHistory(bool undoing)
+{
     history_->Record();
-    if (!history_->CanRedo()) {
-        ShowMessage(Text(TextNothingToRedo));
+    if (!(undoing ? history_->CanUndo() : history_->CanRedo())) {
+        ShowMessage(Text(undoing ? TextNothingToUndo : TextNothingToRedo));
         return false;
     }
     if (!MayWrite())
         return false;
-    const bool done = history_->Redo();
+    const bool done = undoing ? history_->Undo() : history_->Redo();
     grid_->update();
     trimGrid_->update();
     if (!done)
-        ShowErrorBox(this, windowTitle(), Text(TextRedoFailed));
+        ShowErrorBox(this, windowTitle(), Text(undoing ? TextUndoFailed : TextRedoFailed));
     return done;
 }
 

@@ -77,6 +77,8 @@ private:
     enum TItem : std::size_t { ItemMap, ItemSpeedAxis, ItemLoadAxis, ItemTrim, ItemCount };
 
     QString Text(int n) const;
+    // Undoes (or redoes) the last edit, telling the user when there is none or it failed.
+    bool StepHistory(bool undoing);
     void ApplyTexts();
     void ShowLiveValues();
     void ShowLinkState();
