@@ -32,7 +32,8 @@ map_from_file() {
 }
 # The map `before` with `delta` added to rows 0-1, columns 0-2.
 raised() {
-    local -a cells=($1)
+    local -a cells
+    read -ra cells <<<"$1"
     local e
     for e in "${!cells[@]}"; do
         if (( e / columns <= 1 && e % columns <= 2 )); then cells[e]=$((cells[e] + $2)); fi
@@ -41,7 +42,8 @@ raised() {
 }
 # The map `before` raised by one with the block also pasted at rows 2-3, columns 2-4.
 pasted() {
-    local -a cells=($(raised "$1" 1))
+    local -a cells
+    read -ra cells <<<"$(raised "$1" 1)"
     local row col
     for row in 0 1; do
         for col in 0 1 2; do
