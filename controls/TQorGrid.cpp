@@ -410,6 +410,7 @@ void TQorGrid::DrawCell(QPainter& painter, int col, int row)
     TAlignment alignment = alignment_;
     QColor background = fixedCol || fixedRow ? palette().color(QPalette::Button) : palette().color(QPalette::Base);
     QColor ink = palette().color(QPalette::Text);
+    bool marked = false;
     if (fixedCol && fixedRow) {
         if (TQorMatrix* matrix = Data())
             text = QString::fromStdString(matrix->MeasureUnit());
@@ -431,6 +432,11 @@ void TQorGrid::DrawCell(QPainter& painter, int col, int row)
         double value = 0;
         ReadCell(row - fixedRows_, col - fixedCols_, value);
         text = FormatDataNumber(value, dataFormat_);
+        TCellLook look{background};
+        if (cellLooks_)
+            cellLooks_(row - fixedRows_, col - fixedCols_, look);
+        background = look.background;
+        marked = look.marked;
         // No selection highlight without the focus.
         if (hasFocus() && Selection().contains(col, row)) {
             background = palette().color(QPalette::Highlight);
@@ -449,6 +455,13 @@ void TQorGrid::DrawCell(QPainter& painter, int col, int row)
         left = cell.left() + cell.width() - 2 - width;
     painter.setClipRect(cell);
     painter.drawText(QPoint(left, top + metrics.ascent()), text);
+    if (marked) {
+        const int side = std::max(4, cell.height() / 4);
+        const QPoint corner = cell.topRight() + QPoint(1, 0);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(200, 90, 0));
+        painter.drawPolygon(QPolygon({corner, corner - QPoint(side, 0), corner + QPoint(0, side)}));
+    }
     painter.setClipping(false);
 }
 
@@ -777,6 +790,12 @@ void TQorGrid::EditRiferimentiMappa(bool columns)
             ShowErrorBox(this, reference.Msg(QStringLiteral("Caption")), reference.Msg(QStringLiteral("WriteError")));
         }
     }
+    update();
+}
+
+void TQorGrid::SetCellLooks(TCellLooks looks)
+{
+    cellLooks_ = std::move(looks);
     update();
 }
 

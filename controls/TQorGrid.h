@@ -10,10 +10,12 @@
 #include "controls/TGridWorkingPoint.h"
 #include "controls/TParameterLink.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,6 +122,15 @@ public:
 
     LRESULT Perform(unsigned msg, WPARAM wParam, LPARAM lParam) override;
 
+    // How a value cell looks when it is not selected: its background, and a
+    // mark in its corner. Asked with the map's row and column at every paint.
+    struct TCellLook {
+        QColor background;
+        bool marked = false;
+    };
+    using TCellLooks = std::function<void(int row, int col, TCellLook& look)>;
+    void SetCellLooks(TCellLooks looks);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -199,4 +210,5 @@ private:
     QPoint editedCell_;
     bool resizing_ = false;
     bool layingOut_ = false;
+    TCellLooks cellLooks_;
 };

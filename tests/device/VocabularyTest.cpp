@@ -73,8 +73,8 @@ TEST_F(TDeviceTest, WithoutTheLanguageLibraryTheTextsAreEnglish)
     EXPECT_EQ(table->Text(16), "Unable to connect to the ECU.");
     EXPECT_EQ(table->Items("TIPO_CAMBIO"), (std::vector<std::string>{"Deceleration", "Acceleration"}));
     EXPECT_EQ(table->Text(100), "Live chart");
-    // Past the last text.
-    EXPECT_EQ(table->Text(400), "");
+    // A number no text has (400 on is the map editor's).
+    EXPECT_EQ(table->Text(499), "");
 }
 
 TEST_F(TDeviceTest, TheProgramsBuiltInTextsAreItsItalianDesignTexts)

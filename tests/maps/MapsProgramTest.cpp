@@ -1,42 +1,16 @@
 // vqp418-maps against the simulated ECU with its refresher running: the
 // working point follows the engine, a block edit typed with the keyboard
 // changes the map's EEPROM bytes, and the window's picture for the README.
-#include "controls/TQorGrid.h"
-#include "link/TDataRefresher.h"
-#include "params/TQorMatrix.h"
-#include "params/TQorPacketData.h"
-#include "platform/MainThreadQueue.h"
-#include "tests/device/DeviceFixture.h"
-#include "tests/maps/MapTestSupport.h"
-#include "tools/maps/TMapEditor.h"
+#include "tests/maps/MapsProgramFixture.h"
 
 #include <QDir>
+#include <QImage>
 
 namespace {
 
-constexpr int MapAddress = 32;
-
-class MapsProgram : public TDeviceTest {
-protected:
-    void SetUp() override
-    {
-        // At 16 s of its cycle the engine holds 4000 RPM with the throttle at 80 %.
-        SetEnv("SERQOR_SIM_TIME_MS", "16000");
-        UseSystemClock();
-        InstallMainThreadHook();
-        ASSERT_TRUE(CreateTable());
-        ASSERT_TRUE(table->ConnectEcu(TSerialDataModule::UsbPort, TSerialDataModule::RefresherEnabled));
-    }
-    void TearDown() override
-    {
-        if (table)
-            table->DataRefresher().SetEnabled(false);
-        MainThreadQueue().SetPostHook(nullptr);
-    }
-};
-
 TEST_F(MapsProgram, WorkingPointFollowsEngineSpeedAndThrottle)
 {
+    Connect();
     TMapEditor editor(*table);
     ShowActive(editor);
     TQorGrid* grid = editor.Grid();
@@ -55,6 +29,8 @@ TEST_F(MapsProgram, WorkingPointFollowsEngineSpeedAndThrottle)
 
     grid->setFocus();
     grid->SelectCells(2, 2, 3, 3);
+    // The picture shows the changed cells marked.
+    Press(Qt::Key_Plus);
     QTest::qWait(300);
     const QString folder = QStringLiteral(VQP_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -65,6 +41,7 @@ TEST_F(MapsProgram, WorkingPointFollowsEngineSpeedAndThrottle)
 
 TEST_F(MapsProgram, KeyboardBlockEditChangesTheMapBytes)
 {
+    Connect();
     TMapEditor editor(*table);
     ShowActive(editor);
     editor.Grid()->setFocus();

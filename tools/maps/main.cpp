@@ -10,6 +10,11 @@
 #include <cstring>
 #include <iostream>
 
+namespace {
+constexpr int TextNoAnswer = 423;
+constexpr int TextTitle = 422;
+} // namespace
+
 int main(int argc, char** argv)
 {
     std::string link;
@@ -18,8 +23,9 @@ int main(int argc, char** argv)
             link = argv[++i];
         } else {
             std::cout << "Usage: vqp418-maps [--link NAME]\n\n"
-                         "Shows the ECU's actuator map with its breakpoints and the live working point;\n"
-                         "block and breakpoint edits are written to the ECU at once.\n";
+                         "Shows the ECU's actuator map with its breakpoints, the trim per speed column and\n"
+                         "the live working point; edits are written to the ECU at once and undone with\n"
+                         "Ctrl+Z. The texts follow the language chosen in vqp418.\n";
             return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
         }
     }
@@ -35,7 +41,8 @@ int main(int argc, char** argv)
     }
     table->LoadStoredLanguage();
     if (!table->ConnectEcu(TSerialDataModule::UsbPort, TSerialDataModule::RefresherEnabled)) {
-        ShowErrorBox(nullptr, title, QStringLiteral("The ECU did not answer through the link library."));
+        ShowErrorBox(nullptr, QString::fromStdString(table->Text(TextTitle)),
+                     QString::fromStdString(table->Text(TextNoAnswer) + "\n" + table->ConnectFailure()));
         return 1;
     }
     int result = 0;
