@@ -61,6 +61,20 @@ protected:
         settings.SetKeyName("");
         return settings.GetIntData("Language");
     }
+    static void StoreLanguage(int language)
+    {
+        TQorRegistryData settings(nullptr);
+        settings.SetKeyName("software\\qor srl\\VQP418");
+        settings.SetIntegerDataList({"Language=0"});
+        settings.SetIntData("Language", language);
+        settings.SaveData();
+    }
+    // The configuration window's caption in the language chosen, not its design text.
+    void ExpectConfigurationCaptionTranslated(const TFormConfig& config, const char* why) const
+    {
+        EXPECT_EQ(config.windowTitle(), Text(3)) << why;
+        EXPECT_NE(config.windowTitle(), "Configurazione vettura") << why;
+    }
     void SetRow(const char* name, double value)
     {
         TQorNumber* row = program->Table().Number(name);
@@ -379,6 +393,7 @@ TEST_F(MainWindowTest, AnActBeforeTheFirstPaintIsHandledAsEver)
         {"Shift+F10", [this] { Press(Qt::Key_F10, Qt::ShiftModifier); }, false},
         {"right click", [this] { QTest::mouseClick(Main().windowHandle(), Qt::RightButton, {}, QPoint(100, 300)); }, false},
     };
+    StoreLanguage(1);
     for (const TAct& act : acts) {
         program.reset();
         dialogs.executed.clear();
@@ -396,7 +411,7 @@ TEST_F(MainWindowTest, AnActBeforeTheFirstPaintIsHandledAsEver)
         act.perform();
         ASSERT_NE(Main().findChild<TFormConfig*>(), nullptr) << act.name;
         TFormConfig& config = program->FormConfig();
-        EXPECT_EQ(config.windowTitle(), Text(3)) << act.name;
+        ExpectConfigurationCaptionTranslated(config, act.name);
         if (act.opensWindow) {
             EXPECT_EQ(dialogs.executed, std::vector<QString>{"FormConfig"});
         } else {
@@ -407,15 +422,11 @@ TEST_F(MainWindowTest, AnActBeforeTheFirstPaintIsHandledAsEver)
     }
 }
 
-TEST_F(MainWindowTest, TheConfigurationWindowFollowsTheFirstPaintUnasked)
+TEST_F(MainWindowTest, TheConfigurationWindowFollowsTheFirstPaintUnaskedInTheLanguageChosen)
 {
+    StoreLanguage(1);
     Start();
-    const auto made = [this] { return Main().findChild<TFormConfig*>() != nullptr; };
-    for (int wait = 0; wait < 300 && !made(); ++wait)
-        QTest::qWait(10);
-    ASSERT_TRUE(made());
-    const TFormConfig& config = *Main().findChild<TFormConfig*>();
-    EXPECT_EQ(config.windowTitle(), Text(3));
+    ExpectConfigurationCaptionTranslated(*Main().findChild<TFormConfig*>(), "unasked");
     EXPECT_EQ(Main().contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
