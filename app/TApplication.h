@@ -1,5 +1,6 @@
 // The Qt application of the program: an exception that escapes an event
-// handler is shown in a message box instead of ending the program.
+// handler is shown in a message box instead of ending the program; and the
+// start-up work that waits for the main window's first paint.
 #pragma once
 
 #include <QApplication>
