@@ -1,5 +1,6 @@
 #include "app/TProgram.h"
 
+#include "app/TApplication.h"
 #include "app/TFormChart.h"
 #include "app/TFormConfig.h"
 #include "app/TQtUserInterface.h"
@@ -49,19 +50,41 @@ std::unique_ptr<TProgram> TProgram::Create(IDialogs& dialogs, const TMainWindowS
         return nullptr;
     program->formMain_ = std::make_unique<TFormMain>(*program->table_, dialogs, setup);
     program->ui_->SetMainWindow(program->formMain_.get());
-    program->formConfig_ = std::make_unique<TFormConfig>(program->formMain_.get(), *program->table_, dialogs);
-    program->formMain_->SetFormConfig(program->formConfig_.get());
-    const auto chart = [p = program.get()]() -> TFormChart& { return p->FormChart(); };
-    program->formMain_->SetChartSource(chart);
-    program->formConfig_->SetChartSource(chart);
+    program->formMain_->SetChartSource([p = program.get()]() -> TFormChart& { return p->FormChart(); });
+    // The configuration window is not on the first screen: it comes right
+    // after the main window's first paint, yet before any user input.
+    program->afterFirstPaint_ =
+        std::make_unique<TAfterFirstPaint>(*program->formMain_, [p = program.get()] { p->CreateFormConfig(); });
     return program;
+}
+
+void TProgram::CreateFormConfig()
+{
+    formConfig_ = std::make_unique<TFormConfig>(formMain_.get(), *table_, dialogs_);
+    formMain_->SetFormConfig(formConfig_.get());
+    formConfig_->SetChartSource([this]() -> TFormChart& { return FormChart(); });
+    if (formChart_)
+        formConfig_->SetFormChart(formChart_.get());
+    // The main window applied its language when it was shown, before this
+    // window existed.
+    if (formMain_->isVisible()) {
+        formConfig_->ApplyLanguage();
+        table_->NotifyAllData();
+    }
+}
+
+TFormConfig& TProgram::FormConfig()
+{
+    afterFirstPaint_->Finish();
+    return *formConfig_;
 }
 
 TFormChart& TProgram::FormChart()
 {
     if (!formChart_) {
         formChart_ = std::make_unique<TFormChart>(*table_, dialogs_);
-        formConfig_->SetFormChart(formChart_.get());
+        if (formConfig_)
+            formConfig_->SetFormChart(formChart_.get());
     }
     return *formChart_;
 }
@@ -70,6 +93,7 @@ TProgram::~TProgram()
 {
     // The link goes down while the windows still listen, then the windows
     // leave, and only then the table and its library.
+    afterFirstPaint_.reset();
     ui_->DestroyProgressWindow();
     if (table_)
         table_->DisconnectEcu(false);

@@ -1,6 +1,7 @@
 // The running program: the device table, the user interface and the two
-// windows, created in that order and taken down in an order that lets no
-// message reach a window that is gone.
+// windows, created in that order (the second right after the first one's
+// first paint) and taken down in an order that lets no message reach a
+// window that is gone.
 #pragma once
 
 #include "app/TFormMain.h"
@@ -9,6 +10,7 @@
 #include <string>
 
 class IDialogs;
+class TAfterFirstPaint;
 class TFormChart;
 class TFormConfig;
 class TQtUserInterface;
@@ -26,13 +28,15 @@ public:
 
     TSerialDataModule& Table() const { return *table_; }
     TFormMain& FormMain() const { return *formMain_; }
-    TFormConfig& FormConfig() const { return *formConfig_; }
+    // Made right after the main window's first paint, or at once when wanted earlier.
+    TFormConfig& FormConfig();
     // The live chart, made the first time it is wanted: Qt Charts stays out of start-up.
     TFormChart& FormChart();
     TQtUserInterface& UserInterface() const { return *ui_; }
 
 private:
     explicit TProgram(IDialogs& dialogs);
+    void CreateFormConfig();
 
     IDialogs& dialogs_;
     std::unique_ptr<TQtUserInterface> ui_;
@@ -41,4 +45,5 @@ private:
     std::unique_ptr<TFormConfig> formConfig_;
     // Shown over the main or the configuration window: it goes first.
     std::unique_ptr<TFormChart> formChart_;
+    std::unique_ptr<TAfterFirstPaint> afterFirstPaint_;
 };

@@ -1,5 +1,6 @@
 #include "tests/app/AppFixture.h"
 
+#include "app/TFormConfig.h"
 #include "device/TSerialDataModule.h"
 #include "link/EcuLink.h"
 #include "link/TQorConnection.h"
@@ -53,6 +54,10 @@ void TAppTest::Start(const TMainWindowSetup& setup)
     Main().ShowFullScreen();
     QApplication::setActiveWindow(&Main());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    // Start-up is over once what it left for after the first paint is done.
+    for (int wait = 0; wait < 300 && !Main().findChild<TFormConfig*>(); ++wait)
+        QTest::qWait(10);
+    ASSERT_NE(Main().findChild<TFormConfig*>(), nullptr);
 }
 
 void TAppTest::Press(int key, Qt::KeyboardModifiers modifiers)

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -59,6 +60,20 @@ protected:
         settings.LoadData();
         settings.SetKeyName("");
         return settings.GetIntData("Language");
+    }
+    static void StoreLanguage(int language)
+    {
+        TQorRegistryData settings(nullptr);
+        settings.SetKeyName("software\\qor srl\\VQP418");
+        settings.SetIntegerDataList({"Language=0"});
+        settings.SetIntData("Language", language);
+        settings.SaveData();
+    }
+    // The configuration window's caption in the language chosen, not its design text.
+    void ExpectConfigurationCaptionTranslated(const TFormConfig& config, const char* why) const
+    {
+        EXPECT_EQ(config.windowTitle(), Text(3)) << why;
+        EXPECT_NE(config.windowTitle(), "Configurazione vettura") << why;
     }
     void SetRow(const char* name, double value)
     {
@@ -354,6 +369,65 @@ TEST_F(MainWindowTest, LabelsShareOneLeftBetweenTheButtonsAndTheLanguages)
         EXPECT_LE(label.geometry().right(), panel.x()) << name;
         EXPECT_GE(label.width(), label.fontMetrics().horizontalAdvance(label.text())) << name;
     }
+}
+
+// Keeps a window from painting: the user is quicker than the screen.
+class TPaintHold final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Paint; }
+};
+
+// Start-up leaves the configuration window for after the main window's first
+// paint; a key or a click that comes before that paint still finds it, in the
+// language chosen, and does what it always did.
+TEST_F(MainWindowTest, AnActBeforeTheFirstPaintIsHandledAsEver)
+{
+    // An act opens the configuration window, or else its pop-up menu.
+    struct TAct {
+        const char* name;
+        std::function<void()> perform;
+        bool opensWindow;
+    };
+    const TAct acts[] = {
+        {"F1", [this] { Press(Qt::Key_F1); }, true},
+        {"Shift+F10", [this] { Press(Qt::Key_F10, Qt::ShiftModifier); }, false},
+        {"right click", [this] { QTest::mouseClick(Main().windowHandle(), Qt::RightButton, {}, QPoint(100, 300)); }, false},
+    };
+    StoreLanguage(1);
+    for (const TAct& act : acts) {
+        program.reset();
+        dialogs.executed.clear();
+        std::string error;
+        program = TProgram::Create(dialogs, {}, error);
+        ASSERT_NE(program, nullptr) << error;
+        TPaintHold hold;
+        Main().installEventFilter(&hold);
+        Main().ShowFullScreen();
+        QApplication::setActiveWindow(&Main());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+        QTest::qWait(50);
+        ASSERT_EQ(Main().findChild<TFormConfig*>(), nullptr) << act.name << ": made before any paint";
+
+        act.perform();
+        ASSERT_NE(Main().findChild<TFormConfig*>(), nullptr) << act.name;
+        TFormConfig& config = program->FormConfig();
+        ExpectConfigurationCaptionTranslated(config, act.name);
+        if (act.opensWindow) {
+            EXPECT_EQ(dialogs.executed, std::vector<QString>{"FormConfig"});
+        } else {
+            EXPECT_TRUE(config.PopupMenuConfig().isVisible()) << act.name;
+            config.PopupMenuConfig().close();
+        }
+        Main().removeEventFilter(&hold);
+    }
+}
+
+TEST_F(MainWindowTest, TheConfigurationWindowFollowsTheFirstPaintUnaskedInTheLanguageChosen)
+{
+    StoreLanguage(1);
+    Start();
+    ExpectConfigurationCaptionTranslated(*Main().findChild<TFormConfig*>(), "unasked");
+    EXPECT_EQ(Main().contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 TEST_F(MainWindowTest, ClosingWhileConnectedLeavesNoWindowToMessage)
