@@ -23,6 +23,7 @@ TFormModMappa::TFormModMappa(QWidget* owner)
       modes_(new QButtonGroup(this)), buttonOk_(new QPushButton(QStringLiteral("&OK"), this)),
       buttonAnnulla_(new QPushButton(QStringLiteral("&Annulla"), this))
 {
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Modifica valore"));
     setFixedSize(ClientWidth, ClientHeight);
     editValore_->setObjectName(QStringLiteral("EditValore"));
@@ -50,6 +51,9 @@ TFormModMappa::TFormModMappa(QWidget* owner)
     setTabOrder(buttonOk_, buttonAnnulla_);
 
     MakeMnemonicsImmediate(this);
+    // Filters run newest first: a mode's key is handled here, not by the immediate click.
+    for (QAbstractButton* mode : modes_->buttons())
+        mode->installEventFilter(this);
     editValore_->SetDouble(0);
     editValore_->selectAll();
     SetMode(mode_);
@@ -66,6 +70,19 @@ void TFormModMappa::SetMode(int mode)
 {
     if (QAbstractButton* button = modes_->button(mode))
         button->setChecked(true);
+}
+
+bool TFormModMappa::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* mode = qobject_cast<QAbstractButton*>(watched);
+    if (!mode || event->type() != QEvent::Shortcut || !modes_->buttons().contains(mode))
+        return QDialog::eventFilter(watched, event);
+    // Choosing how to apply the value comes before or after typing it: the
+    // value field keeps the keys.
+    mode->click();
+    editValore_->setFocus(Qt::ShortcutFocusReason);
+    editValore_->selectAll();
+    return true;
 }
 
 void TFormModMappa::done(int result)

@@ -89,6 +89,12 @@ public:
     // Writes the editor's text to the cell; a text that is not a number is ignored.
     void SetEditText(int col, int row, const QString& text);
 
+    // The text of a cell as it is painted: what the map and its axes hold,
+    // never asked of the ECU; "---" for a value that has not been read.
+    QString CellText(int col, int row) const;
+    // What a cell becomes when `value` is applied to its `old` value in `mode`.
+    static double ModifiedValue(double old, double value, ModifyMode mode);
+
     void Refresh();
     QString FormatDataNumber(double value, const std::string& picture) const;
 
@@ -104,7 +110,8 @@ public:
     // is reported, and then the cells show what the ECU holds.
     bool ModificaValoriMappa(double value, ModifyMode mode);
     void EditValoriMappa();
-    void EditRiferimentiMappa(bool columns);
+    // The focus starts on breakpoint `focused`.
+    void EditRiferimentiMappa(bool columns, int focused = 0);
     void InitModifyDialog();
     TFormModMappa* ModifyDialog() const { return modifyDialog_; }
 
