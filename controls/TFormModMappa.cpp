@@ -1,6 +1,7 @@
 #include "controls/TFormModMappa.h"
 
 #include "controls/ImmediateMnemonics.h"
+#include "controls/Scaling.h"
 #include "controls/TNumericEdit.h"
 
 #include <QButtonGroup>
@@ -25,7 +26,7 @@ TFormModMappa::TFormModMappa(QWidget* owner)
 {
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Modifica valore"));
-    setFixedSize(ClientWidth, ClientHeight);
+    resize(ClientWidth, ClientHeight);
     editValore_->setObjectName(QStringLiteral("EditValore"));
     editValore_->setGeometry(24, 24, 113, 21);
     editValore_->SetValidation(false);
@@ -57,6 +58,8 @@ TFormModMappa::TFormModMappa(QWidget* owner)
     editValore_->SetDouble(0);
     editValore_->selectAll();
     SetMode(mode_);
+    ScaleToScreen(this);
+    setFixedSize(size());
     if (const QScreen* screen = this->screen())
         move(screen->geometry().center() - rect().center());
 }

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QTimer>
@@ -131,12 +132,15 @@ void TFormRiferimenti::LayOutRows()
                             ? box_->verticalScrollBar()->sizeHint().width()
                             : 0);
     const int extra = needed - box_->width();
-    if (extra <= 0)
-        return;
-    setFixedWidth(width() + extra);
-    box_->resize(box_->width() + extra, box_->height());
-    for (QPushButton* button : {buttonOk_, buttonAnnulla_})
-        button->move(button->x() + extra / 2, button->y());
+    if (extra > 0) {
+        setFixedWidth(width() + extra);
+        box_->resize(box_->width() + extra, box_->height());
+        for (QPushButton* button : {buttonOk_, buttonAnnulla_})
+            button->move(button->x() + extra / 2, button->y());
+    }
+    // The box takes the rows' new size now, scroll bar included, not at some later layout pass.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(box_, &request);
 }
 
 bool TFormRiferimenti::eventFilter(QObject* watched, QEvent* event)
