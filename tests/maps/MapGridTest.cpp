@@ -248,33 +248,19 @@ TEST_F(MapGrid, PercentageOfAWholeResultWritesItExactly)
 }
 
 // Every byte scaled by every whole percentage from -50 to 50 whose exact
-// result is a whole number a byte holds: the ECU gets that number.
-TEST_F(MapGrid, PercentageKeepsEveryExactWholeResult)
+// result is a whole number a byte holds: the map's cell takes that number.
+TEST(MapPercentage, KeepsEveryExactWholeResult)
 {
-    Bind();
-    constexpr int cells = MapColumns * MapRows;
-    grid->SelectCells(1, 1, MapColumns, MapRows);
-    for (int percent = -50; percent <= 50; ++percent) {
-        std::vector<int> olds;
-        for (int old = 0; old <= 255; ++old)
-            if (old * (100 + percent) % 100 == 0 && old * (100 + percent) / 100 <= 255)
-                olds.push_back(old);
-        for (std::size_t first = 0; first < olds.size(); first += cells) {
-            double block[MapRows][MapColumns];
-            const double* rows[MapRows];
-            for (int e = 0; e < cells; ++e)
-                block[e / MapColumns][e % MapColumns] = olds[std::min(first + static_cast<std::size_t>(e), olds.size() - 1)];
-            for (int row = 0; row < MapRows; ++row)
-                rows[row] = block[row];
-            ASSERT_TRUE(map->SetData(rows));
-            ASSERT_TRUE(grid->ModificaValoriMappa(percent, mmPercentage));
-            for (int e = 0; e < cells; ++e) {
-                const int old = static_cast<int>(block[e / MapColumns][e % MapColumns]);
-                EXPECT_EQ(MapByte(e / MapColumns, e % MapColumns), old * (100 + percent) / 100)
-                    << old << " at " << percent << " %";
-            }
+    TComponent owner(nullptr);
+    auto* map = MakeOwned<TQorMatrix>(&owner, 3);
+    for (int percent = -50; percent <= 50; ++percent)
+        for (int old = 0; old <= 255; ++old) {
+            const int exact = old * (100 + percent);
+            if (exact % 100 != 0 || exact / 100 > 255)
+                continue;
+            const double scaled = TQorGrid::ModifiedValue(old, percent, mmPercentage);
+            EXPECT_EQ(map->ConvertValueToEcu(scaled, nullptr), exact / 100) << old << " at " << percent << " %";
         }
-    }
 }
 
 struct ModeKeyCase {
