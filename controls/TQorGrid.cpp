@@ -442,8 +442,10 @@ QString TQorGrid::CellText(int col, int row) const
         return {};
     }
     TQorMatrix* matrix = Data();
-    const int element = (row - fixedRows_) * (matrix ? matrix->ColCount() : 0) + col - fixedCols_;
-    return FormatDataNumber(HeldValue(matrix, element), dataFormat_);
+    const int mapRow = row - fixedRows_;
+    const int mapCol = col - fixedCols_;
+    const bool inMap = matrix && mapRow < matrix->RowCount() && mapCol < matrix->ColCount();
+    return FormatDataNumber(HeldValue(matrix, inMap ? mapRow * matrix->ColCount() + mapCol : -1), dataFormat_);
 }
 
 void TQorGrid::DrawCell(QPainter& painter, int col, int row)
