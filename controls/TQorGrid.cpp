@@ -270,19 +270,28 @@ QRect TQorGrid::MarkerBox() const
     return QRect(QPoint(marker_.x() - d, marker_.y() - d), QPoint(marker_.x() + d, marker_.y() + d));
 }
 
-int TQorGrid::ActiveIndex(const TGridReference& reference, double x) const
+std::vector<double> TQorGrid::HeldBreakpoints(const TGridReference& reference) const
 {
     if (!reference.HasBreakpoints())
-        return 0;
+        return {};
     TQorVector* vector = reference.Data();
-    const int n = vector->ArrayDimension();
+    std::vector<double> breakpoints;
+    for (int i = 0; i < vector->ArrayDimension(); ++i) {
+        const double value = HeldValue(vector, i);
+        if (IsNoValue(value))
+            return {};
+        breakpoints.push_back(value);
+    }
+    return breakpoints;
+}
+
+int TQorGrid::ActiveIndex(const TGridReference& reference, double x) const
+{
+    const std::vector<double> r = HeldBreakpoints(reference);
+    const int n = static_cast<int>(r.size());
     int c = 0;
-    double next = 0;
-    vector->GetData(&next, 0u);
     while (c < n - 1) {
-        const double here = next;
-        vector->GetData(&next, static_cast<unsigned>(c + 1));
-        if (x < (here + next) * 0.5)
+        if (x < (r[static_cast<std::size_t>(c)] + r[static_cast<std::size_t>(c + 1)]) * 0.5)
             break;
         ++c;
     }
@@ -294,15 +303,11 @@ TQorGrid::TAxisPlace TQorGrid::PlaceOnAxis(const TGridReference& reference, doub
     const QRect cell = horizontal ? CellRect(c + fixedCols_, fixedRows_) : CellRect(fixedCols_, c + fixedRows_);
     const int low = horizontal ? cell.left() : cell.top();
     const int high = low + (horizontal ? cell.width() : cell.height());
-    if (!reference.HasBreakpoints())
+    const std::vector<double> r = HeldBreakpoints(reference);
+    if (r.empty())
         return {c, low};
-    TQorVector* vector = reference.Data();
-    const int n = vector->ArrayDimension();
-    auto at = [vector](int i) {
-        double v = 0;
-        vector->GetData(&v, static_cast<unsigned>(i));
-        return v;
-    };
+    const int n = static_cast<int>(r.size());
+    auto at = [&r](int i) { return r[static_cast<std::size_t>(i)]; };
     const double last = at(n - 1);
     double a = at(c);
     // The midpoints to the previous and the next breakpoint; 0 before the first.

@@ -154,6 +154,9 @@ private:
     // The active breakpoint and the marker's pixel along one axis.
     TAxisPlace PlaceOnAxis(const TGridReference& reference, double x, int activeIndex, bool horizontal) const;
     int ActiveIndex(const TGridReference& reference, double x) const;
+    // The breakpoints the reference's axis holds, never asked of the ECU;
+    // none while any of them is unknown.
+    std::vector<double> HeldBreakpoints(const TGridReference& reference) const;
     bool ReadCell(int row, int col, double& value) const;
     void MoveCurrent(int col, int row, bool extend);
     void OpenEditor(const QString& typed);

@@ -383,6 +383,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreadMap,
                                          UnreadCase{"MapReadFails", "read#3", "---"}),
                          CaseTitle());
 
+// Live positions move the marker along the breakpoints read so far; an axis
+// that could not be read keeps the marker at its first cell, and no live
+// update asks the ECU again.
+TEST_F(MapGrid, WorkingPointFollowsOnlyBreakpointsThatWereRead)
+{
+    Bind("read#1");
+    int reads = 0;
+    for (TQorSerialData* axis : std::initializer_list<TQorSerialData*>{speedAxis, loadAxis})
+        axis->BeforeGetData = [&reads](TComponent*) { ++reads; };
+    grid->SetCursorPosition(1, 40);
+    grid->SetCursorPosition(2, 100);
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(grid->ActiveRow(), 0);
+    EXPECT_FALSE(speedAxis->Load());
+    ASSERT_TRUE(loadAxis->Load());
+    reads = 0;
+    // Load breakpoints 0 64 128 255: 101 lies between the midpoints 96 and 191.5.
+    grid->SetCursorPosition(2, 101);
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(grid->ActiveRow(), 2);
+    EXPECT_EQ(grid->ActiveCol(), 0);
+    EXPECT_EQ(grid->MarkerPoint().x(), grid->CellRect(1, 1).left());
+}
+
 TEST_F(MapGrid, SingleCellOpensAbsoluteWithItsValue)
 {
     Bind();
