@@ -1,6 +1,7 @@
 #include "controls/TFormModMappa.h"
 
 #include "controls/ImmediateMnemonics.h"
+#include "controls/Scaling.h"
 #include "controls/TNumericEdit.h"
 
 #include <QButtonGroup>
@@ -23,8 +24,9 @@ TFormModMappa::TFormModMappa(QWidget* owner)
       modes_(new QButtonGroup(this)), buttonOk_(new QPushButton(QStringLiteral("&OK"), this)),
       buttonAnnulla_(new QPushButton(QStringLiteral("&Annulla"), this))
 {
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Modifica valore"));
-    setFixedSize(ClientWidth, ClientHeight);
+    resize(ClientWidth, ClientHeight);
     editValore_->setObjectName(QStringLiteral("EditValore"));
     editValore_->setGeometry(24, 24, 113, 21);
     editValore_->SetValidation(false);
@@ -50,9 +52,14 @@ TFormModMappa::TFormModMappa(QWidget* owner)
     setTabOrder(buttonOk_, buttonAnnulla_);
 
     MakeMnemonicsImmediate(this);
+    // Filters run newest first: a mode's key is handled here, not by the immediate click.
+    for (QAbstractButton* mode : modes_->buttons())
+        mode->installEventFilter(this);
     editValore_->SetDouble(0);
     editValore_->selectAll();
     SetMode(mode_);
+    ScaleToScreen(this);
+    setFixedSize(size());
     if (const QScreen* screen = this->screen())
         move(screen->geometry().center() - rect().center());
 }
@@ -66,6 +73,19 @@ void TFormModMappa::SetMode(int mode)
 {
     if (QAbstractButton* button = modes_->button(mode))
         button->setChecked(true);
+}
+
+bool TFormModMappa::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* mode = qobject_cast<QAbstractButton*>(watched);
+    if (!mode || event->type() != QEvent::Shortcut || !modes_->buttons().contains(mode))
+        return QDialog::eventFilter(watched, event);
+    // Choosing how to apply the value comes before or after typing it: the
+    // value field keeps the keys.
+    mode->click();
+    editValore_->setFocus(Qt::ShortcutFocusReason);
+    editValore_->selectAll();
+    return true;
 }
 
 void TFormModMappa::done(int result)

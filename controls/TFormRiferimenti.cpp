@@ -2,12 +2,19 @@
 
 #include "controls/ErrorBox.h"
 #include "controls/ImmediateMnemonics.h"
+#include "controls/Scaling.h"
 #include "controls/TNumericEdit.h"
+#include "controls/ValueText.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -26,16 +33,23 @@ constexpr int Gap = 4;
 constexpr int RowGap = 11;
 const QColor Cream(0xFF, 0xFB, 0xF0);
 
-// A caption wider than the room left of its field gets a smaller font, so
-// that it neither runs under the field nor loses letters.
-void FitCaption(QLabel& caption)
+// The width at which `field` shows the whole of its widest number: its text
+// now, or either of its limits.
+int WidthShowingWholeNumber(const TNumericEdit& field)
 {
-    constexpr int room = FieldLeft - Gap - CaptionLeft;
-    QFont font = caption.font();
-    while (QFontMetrics(font).horizontalAdvance(caption.text()) > room && font.pointSizeF() > 6.0)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    caption.setFont(font);
-    caption.resize(room, caption.sizeHint().height());
+    QStringList texts{field.text()};
+    if (field.MinValue() != 0 || field.MaxValue() != 0)
+        texts << ValueText(field.MinValue()) << ValueText(field.MaxValue());
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, field.fontMetrics().horizontalAdvance(text));
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
+    const QRect contents = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+    // The editor keeps a margin of 2 pixels each side and a pixel for the caret.
+    constexpr int editorMargins = 2 * 2 + 1;
+    return widest + field.width() - contents.width() + editorMargins;
 }
 } // namespace
 
@@ -44,8 +58,9 @@ TFormRiferimenti::TFormRiferimenti(QWidget* owner)
       box_(new QScrollArea(this)), rows_(new QWidget), buttonOk_(new QPushButton(QStringLiteral("&OK"), this)),
       buttonAnnulla_(new QPushButton(QStringLiteral("&Annulla"), this))
 {
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Modifica riferimenti mappa"));
-    setFixedSize(ClientWidth, ClientHeight);
+    resize(ClientWidth, ClientHeight);
     labelTitolo_->setObjectName(QStringLiteral("LabelTitolo"));
     labelTitolo_->move(16, 8);
     box_->setObjectName(QStringLiteral("BoxRiferimenti"));
@@ -54,8 +69,6 @@ TFormRiferimenti::TFormRiferimenti(QWidget* owner)
     cream.setColor(QPalette::Window, Cream);
     rows_->setPalette(cream);
     rows_->setAutoFillBackground(true);
-    // The rows take the view's width, whatever it turns out to be; never less than the fields need.
-    rows_->setMinimumWidth(FieldLeft + FieldWidth + Gap);
     box_->setWidgetResizable(true);
     box_->setWidget(rows_);
     // Enter in a field moves along the fields; only a click or Alt+O closes.
@@ -68,8 +81,8 @@ TFormRiferimenti::TFormRiferimenti(QWidget* owner)
     connect(buttonOk_, &QPushButton::clicked, this, &QDialog::accept);
     connect(buttonAnnulla_, &QPushButton::clicked, this, &QDialog::reject);
     MakeMnemonicsImmediate(this);
-    if (const QScreen* screen = this->screen())
-        move(screen->geometry().center() - rect().center());
+    ScaleToScreen(this);
+    setFixedSize(size());
 }
 
 TNumericEdit* TFormRiferimenti::AddRow(const QString& caption)
@@ -77,18 +90,8 @@ TNumericEdit* TFormRiferimenti::AddRow(const QString& caption)
     const int i = count_++;
     auto* edit = new TNumericEdit(rows_);
     edit->setObjectName(QStringLiteral("Edit%1").arg(i));
-    // Rows as tall as the font needs, never closer than the design's.
-    const int fieldHeight = edit->sizeHint().height();
-    const int pitch = std::max(RowPitch, fieldHeight + RowGap);
-    const int top = pitch * i + FirstFieldTop;
-    edit->setGeometry(FieldLeft, top, FieldWidth, fieldHeight);
     edit->installEventFilter(this);
-    auto* label = new QLabel(caption, rows_);
-    FitCaption(*label);
-    label->move(CaptionLeft, top + (fieldHeight - label->height()) / 2);
-    rows_->setMinimumHeight(top + fieldHeight + FirstFieldTop);
-    label->show();
-    edit->show();
+    captions_.push_back(new QLabel(caption, rows_));
     if (i == 0)
         setTabOrder(edit, buttonOk_);
     else
@@ -96,12 +99,56 @@ TNumericEdit* TFormRiferimenti::AddRow(const QString& caption)
     return edit;
 }
 
+void TFormRiferimenti::LayOutRows()
+{
+    // By the font: captions as wide as their texts, the fields in one column
+    // right of the widest and as wide as their widest number, rows as tall as a field.
+    int captionWidth = 0;
+    for (const QLabel* caption : captions_)
+        captionWidth = std::max(captionWidth, caption->sizeHint().width());
+    const int fieldLeft = std::max(ScaledPixels(this, FieldLeft),
+                                   ScaledPixels(this, CaptionLeft) + captionWidth + ScaledPixels(this, Gap));
+    int fieldWidth = ScaledPixels(this, FieldWidth);
+    int fieldHeight = 0;
+    for (int i = 0; i < count_; ++i) {
+        const TNumericEdit* field = Field(i);
+        fieldWidth = std::max(fieldWidth, WidthShowingWholeNumber(*field));
+        fieldHeight = std::max(fieldHeight, field->sizeHint().height());
+    }
+    const int pitch = std::max(ScaledPixels(this, RowPitch), fieldHeight + ScaledPixels(this, RowGap));
+    const int firstTop = ScaledPixels(this, FirstFieldTop);
+    for (int i = 0; i < count_; ++i) {
+        const int top = pitch * i + firstTop;
+        Field(i)->setGeometry(fieldLeft, top, fieldWidth, fieldHeight);
+        QLabel* caption = captions_[static_cast<std::size_t>(i)];
+        const int captionHeight = caption->sizeHint().height();
+        caption->setGeometry(ScaledPixels(this, CaptionLeft), top + (fieldHeight - captionHeight) / 2, captionWidth,
+                             captionHeight);
+    }
+    rows_->setMinimumSize(fieldLeft + fieldWidth + firstTop, pitch * std::max(0, count_ - 1) + fieldHeight + 2 * firstTop);
+    // Rows wider than the box shows beside its scroll bar widen the dialog.
+    const int needed = rows_->minimumWidth() + 2 * box_->frameWidth() +
+                       (rows_->minimumHeight() > box_->height() - 2 * box_->frameWidth()
+                            ? box_->verticalScrollBar()->sizeHint().width()
+                            : 0);
+    const int extra = needed - box_->width();
+    if (extra > 0) {
+        setFixedWidth(width() + extra);
+        box_->resize(box_->width() + extra, box_->height());
+        for (QPushButton* button : {buttonOk_, buttonAnnulla_})
+            button->move(button->x() + extra / 2, button->y());
+    }
+    // The box takes the rows' new size now, scroll bar included, not at some later layout pass.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(box_, &request);
+}
+
 bool TFormRiferimenti::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter moves the focus down the fields: the one that takes it comes into view.
     if (event->type() == QEvent::FocusIn)
         if (auto* field = qobject_cast<TNumericEdit*>(watched))
-            box_->ensureWidgetVisible(field, 0, FirstFieldTop);
+            box_->ensureWidgetVisible(field, 0, ScaledPixels(this, FirstFieldTop));
     return QDialog::eventFilter(watched, event);
 }
 
@@ -119,8 +166,8 @@ int TFormRiferimenti::FirstOutOfOrder() const
         const TNumericEdit* second = Field(i + 1);
         if (!first || !second)
             continue;
-        const double a = first->GetDouble();
-        const double b = second->GetDouble();
+        const double a = stored_(first->GetDouble());
+        const double b = stored_(second->GetDouble());
         if (sortType_ == stAscent ? b <= a : b >= a)
             return i;
     }
@@ -145,11 +192,24 @@ void TFormRiferimenti::done(int result)
 
 void TFormRiferimenti::showEvent(QShowEvent* event)
 {
+    // The fields hold their numbers and limits only now, and the font is final.
+    LayOutRows();
+    if (const QScreen* screen = this->screen())
+        move(screen->geometry().center() - rect().center());
     QDialog::showEvent(event);
     // Without a window manager nothing activates the dialog, and it must take the keys.
     QTimer::singleShot(0, this, [this] { activateWindow(); });
-    if (TNumericEdit* first = Field(0)) {
-        first->setFocus(Qt::OtherFocusReason);
-        first->selectAll();
+    if (TNumericEdit* field = Field(std::clamp(focusedRow_, 0, std::max(0, count_ - 1)))) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
     }
+}
+
+void TFormRiferimenti::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

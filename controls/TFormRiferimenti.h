@@ -6,6 +6,10 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -25,6 +29,10 @@ public:
     TRefSortType SortType() const { return sortType_; }
     void SetSortType(TRefSortType sort) { sortType_ = sort; }
     int Count() const { return count_; }
+    // The value the ECU will hold for a typed one; the order is checked on it.
+    void SetStoredValue(std::function<double(double)> stored) { stored_ = std::move(stored); }
+    // The row whose field takes the focus when the dialog opens.
+    void SetFocusedRow(int index) { focusedRow_ = index; }
 
     // Adds the row of breakpoint `Count()`: its caption and its field "Edit" + index.
     TNumericEdit* AddRow(const QString& caption);
@@ -36,18 +44,24 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Escape puts back only the field's own value; the dialog stays.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void LayOutRows();
     // The first index whose pair breaks the order; -1 when none does.
     int FirstOutOfOrder() const;
 
     QLabel* labelTitolo_;
     QScrollArea* box_;
     QWidget* rows_;
+    std::vector<QLabel*> captions_;
     QPushButton* buttonOk_;
     QPushButton* buttonAnnulla_;
     QString errorText_ = QStringLiteral("I riferimenti devono essere oridinati!");
     TRefSortType sortType_ = stNone;
     int count_ = 0;
+    int focusedRow_ = 0;
+    std::function<double(double)> stored_ = [](double value) { return value; };
 };

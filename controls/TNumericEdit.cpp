@@ -1,12 +1,18 @@
 #include "controls/TNumericEdit.h"
 
-
 #include <QFocusEvent>
 #include <QKeyEvent>
 
 TNumericEdit::TNumericEdit(QWidget* parent)
     : QLineEdit(QStringLiteral("0"), parent), TConfirmedNumber(this), TUnboundField(this)
 {
+    // Pasted or dropped text holds to the same characters as typed text.
+    setValidator(new TNumberValidator(this, [this]() -> std::optional<TNumberForm> { return Form(); }));
+}
+
+TNumberForm TNumericEdit::Form() const
+{
+    return {Rules().Precision() == 0 || Rules().StepHasDecimals(), Rules().NegativesPossible()};
 }
 
 void TNumericEdit::keyPressEvent(QKeyEvent* event)
@@ -37,8 +43,8 @@ void TNumericEdit::keyPressEvent(QKeyEvent* event)
         return;
     default: break;
     }
-    const bool decimals = Rules().Precision() == 0 || Rules().StepHasDecimals();
-    if (RefusesCharacter(*event, decimals, Rules().NegativesPossible())) {
+    const TNumberForm form = Form();
+    if (RefusesCharacter(*event, form.decimals, form.negatives)) {
         event->accept();
         return;
     }

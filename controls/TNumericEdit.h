@@ -17,6 +17,9 @@ public:
     void SetDisableLimit(bool off) { Rules().SetDisableLimit(off); }
 
 protected:
+    // What the field's number may hold besides digits: decimals without a
+    // step or with a decimal one, "-" when the limits allow negatives.
+    TNumberForm Form() const;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -42,6 +43,28 @@ int Sum(const std::vector<int>& sizes)
 int Truncate(double v)
 {
     return static_cast<int>(v);
+}
+
+// What a vector or matrix holds for `element`, without asking the ECU: not a
+// number while it holds nothing read from the ECU it is linked to.
+double HeldValue(TQorArrayData* data, int element)
+{
+    constexpr double unknown = std::numeric_limits<double>::quiet_NaN();
+    if (!data || element < 0 || element >= static_cast<int>(data->Values().size()))
+        return unknown;
+    if (data->Connection() && !data->DataValid())
+        return unknown;
+    return data->ConvertValueToUser(data->Values()[static_cast<std::size_t>(element)]);
+}
+
+// The step of the breakpoints an axis can hold: an axis that keeps its raw
+// counts as they are holds whole numbers, whatever its own step says.
+double StoredStep(const TQorVector& axis)
+{
+    const double step = axis.Precision();
+    if (axis.Transformation() != ttNone)
+        return step;
+    return step >= 1 && step == std::floor(step) ? step : 1;
 }
 } // namespace
 
@@ -247,19 +270,28 @@ QRect TQorGrid::MarkerBox() const
     return QRect(QPoint(marker_.x() - d, marker_.y() - d), QPoint(marker_.x() + d, marker_.y() + d));
 }
 
-int TQorGrid::ActiveIndex(const TGridReference& reference, double x) const
+std::vector<double> TQorGrid::HeldBreakpoints(const TGridReference& reference) const
 {
     if (!reference.HasBreakpoints())
-        return 0;
+        return {};
     TQorVector* vector = reference.Data();
-    const int n = vector->ArrayDimension();
+    std::vector<double> breakpoints;
+    for (int i = 0; i < vector->ArrayDimension(); ++i) {
+        const double value = HeldValue(vector, i);
+        if (IsNoValue(value))
+            return {};
+        breakpoints.push_back(value);
+    }
+    return breakpoints;
+}
+
+int TQorGrid::ActiveIndex(const TGridReference& reference, double x) const
+{
+    const std::vector<double> r = HeldBreakpoints(reference);
+    const int n = static_cast<int>(r.size());
     int c = 0;
-    double next = 0;
-    vector->GetData(&next, 0u);
     while (c < n - 1) {
-        const double here = next;
-        vector->GetData(&next, static_cast<unsigned>(c + 1));
-        if (x < (here + next) * 0.5)
+        if (x < (r[static_cast<std::size_t>(c)] + r[static_cast<std::size_t>(c + 1)]) * 0.5)
             break;
         ++c;
     }
@@ -271,15 +303,11 @@ TQorGrid::TAxisPlace TQorGrid::PlaceOnAxis(const TGridReference& reference, doub
     const QRect cell = horizontal ? CellRect(c + fixedCols_, fixedRows_) : CellRect(fixedCols_, c + fixedRows_);
     const int low = horizontal ? cell.left() : cell.top();
     const int high = low + (horizontal ? cell.width() : cell.height());
-    if (!reference.HasBreakpoints())
+    const std::vector<double> r = HeldBreakpoints(reference);
+    if (r.empty())
         return {c, low};
-    TQorVector* vector = reference.Data();
-    const int n = vector->ArrayDimension();
-    auto at = [vector](int i) {
-        double v = 0;
-        vector->GetData(&v, static_cast<unsigned>(i));
-        return v;
-    };
+    const int n = static_cast<int>(r.size());
+    auto at = [&r](int i) { return r[static_cast<std::size_t>(i)]; };
     const double last = at(n - 1);
     double a = at(c);
     // The midpoints to the previous and the next breakpoint; 0 before the first.
@@ -401,44 +429,56 @@ void TQorGrid::paintEvent(QPaintEvent*)
         DrawMarker(painter);
 }
 
+QString TQorGrid::CellText(int col, int row) const
+{
+    const bool fixedCol = col < fixedCols_;
+    const bool fixedRow = row < fixedRows_;
+    if (fixedCol && fixedRow) {
+        TQorMatrix* matrix = Data();
+        return matrix ? QString::fromStdString(matrix->MeasureUnit()) : QString();
+    }
+    if (fixedCol || fixedRow) {
+        const TGridReference& reference = fixedRow ? colRefs_ : rowRefs_;
+        const int index = fixedRow ? col - fixedCols_ : row - fixedRows_;
+        if (reference.Type() == rtData)
+            return FormatDataNumber(HeldValue(reference.Data(), index), reference.DataFormat());
+        if (reference.Type() == rtStrings && index < reference.Descriptions().size())
+            return reference.Descriptions().at(index);
+        return {};
+    }
+    TQorMatrix* matrix = Data();
+    const int mapRow = row - fixedRows_;
+    const int mapCol = col - fixedCols_;
+    const bool inMap = matrix && mapRow < matrix->RowCount() && mapCol < matrix->ColCount();
+    return FormatDataNumber(HeldValue(matrix, inMap ? mapRow * matrix->ColCount() + mapCol : -1), dataFormat_);
+}
+
 void TQorGrid::DrawCell(QPainter& painter, int col, int row)
 {
     const QRect cell = CellRect(col, row);
     const bool fixedCol = col < fixedCols_;
     const bool fixedRow = row < fixedRows_;
-    QString text;
+    const QString text = CellText(col, row);
     TAlignment alignment = alignment_;
     QColor background = fixedCol || fixedRow ? palette().color(QPalette::Button) : palette().color(QPalette::Base);
     QColor ink = palette().color(QPalette::Text);
     bool marked = false;
-    if (fixedCol && fixedRow) {
-        if (TQorMatrix* matrix = Data())
-            text = QString::fromStdString(matrix->MeasureUnit());
-    } else if (fixedCol || fixedRow) {
+    if (fixedCol != fixedRow) {
         const TGridReference& reference = fixedRow ? colRefs_ : rowRefs_;
         const int index = fixedRow ? col - fixedCols_ : row - fixedRows_;
         alignment = reference.Alignment();
-        if (reference.Type() == rtData) {
-            double value = 0;
-            if (TQorVector* vector = reference.Data())
-                vector->GetData(&value, static_cast<unsigned>(index));
-            text = FormatDataNumber(value, reference.DataFormat());
-            if (workingPoint_.ShowActiveRef() && index == (fixedRow ? activeCol_ : activeRow_))
-                background = workingPoint_.ActiveRefColor();
-        } else if (reference.Type() == rtStrings && index < reference.Descriptions().size()) {
-            text = reference.Descriptions().at(index);
-        }
-    } else {
-        double value = 0;
-        ReadCell(row - fixedRows_, col - fixedCols_, value);
-        text = FormatDataNumber(value, dataFormat_);
+        if (reference.Type() == rtData && workingPoint_.ShowActiveRef() &&
+            index == (fixedRow ? activeCol_ : activeRow_))
+            background = workingPoint_.ActiveRefColor();
+    } else if (!fixedCol) {
         TCellLook look{background};
         if (cellLooks_)
             cellLooks_(row - fixedRows_, col - fixedCols_, look);
         background = look.background;
         marked = look.marked;
-        // No selection highlight without the focus.
-        if (hasFocus() && Selection().contains(col, row)) {
+        // The selection shows while the grid has the focus or its value dialog is open.
+        const bool dialogOpen = modifyDialog_ && modifyDialog_->isVisible();
+        if ((hasFocus() || dialogOpen) && Selection().contains(col, row)) {
             background = palette().color(QPalette::Highlight);
             ink = palette().color(QPalette::HighlightedText);
         }
@@ -495,10 +535,14 @@ void TQorGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F2:
-        if (editing_)
+        if (editing_) {
             OpenEditor({});
-        else if (event->key() != Qt::Key_F2)
+        } else if (event->key() != Qt::Key_F2) {
             EditValoriMappa();
+            // The window around the grid has its say on Enter too.
+            event->ignore();
+            return;
+        }
         event->accept();
         return;
     case Qt::Key_Up:
@@ -562,7 +606,7 @@ void TQorGrid::mouseDoubleClickEvent(QMouseEvent* event)
     if (inFixedRow && inFixedCol)
         return;
     if (inFixedRow || inFixedCol)
-        EditRiferimentiMappa(inFixedRow);
+        EditRiferimentiMappa(inFixedRow, inFixedRow ? cell.x() - fixedCols_ : cell.y() - fixedRows_);
     else if (editing_)
         OpenEditor({});
     else
@@ -714,6 +758,17 @@ void TQorGrid::EditValoriMappa()
         ModificaValoriMappa(edit->GetDouble(), static_cast<ModifyMode>(modifyDialog_->Mode()));
 }
 
+double TQorGrid::ModifiedValue(double old, double value, ModifyMode mode)
+{
+    switch (mode) {
+    case mmAbsolute: return value;
+    case mmRelative: return old + value;
+    // Multiplied before dividing, so that a whole result stays exactly whole.
+    case mmPercentage: return old * (100 + value) / 100;
+    }
+    return old;
+}
+
 bool TQorGrid::ModificaValoriMappa(double value, ModifyMode mode)
 {
     TQorMatrix* matrix = Data();
@@ -732,7 +787,7 @@ bool TQorGrid::ModificaValoriMappa(double value, ModifyMode mode)
             if (mode == mmAbsolute)
                 written = matrix->SetData(value, row, col);
             else if (ReadCell(row, col, old))
-                written = matrix->SetData(mode == mmRelative ? old + value : old * (value * 0.01 + 1), row, col);
+                written = matrix->SetData(ModifiedValue(old, value, mode), row, col);
             if (!written)
                 ++failed;
             repaint(CellRect(gridCol, gridRow));
@@ -748,7 +803,7 @@ bool TQorGrid::ModificaValoriMappa(double value, ModifyMode mode)
     return failed == 0;
 }
 
-void TQorGrid::EditRiferimentiMappa(bool columns)
+void TQorGrid::EditRiferimentiMappa(bool columns, int focused)
 {
     TGridReference& reference = columns ? colRefs_ : rowRefs_;
     TQorVector* vector = reference.Data();
@@ -762,14 +817,19 @@ void TQorGrid::EditRiferimentiMappa(bool columns)
     dialog.LabelTitolo()->adjustSize();
     dialog.ButtonOk()->setText(reference.Msg(QStringLiteral("ButtonOk")));
     dialog.ButtonAnnulla()->setText(reference.Msg(QStringLiteral("ButtonCancel")));
+    // The order is checked on the values as the ECU will hold them.
+    dialog.SetStoredValue(
+        [vector](double value) { return vector->ConvertValueToUser(vector->ConvertValueToEcu(value, nullptr)); });
+    dialog.SetFocusedRow(focused);
     const int count = vector->ArrayDimension();
+    const double step = StoredStep(*vector);
     TNumericEdit* previous = nullptr;
     for (int i = 0; i < count; ++i) {
         TNumericEdit* edit = dialog.AddRow(reference.Msg(QStringLiteral("RefLabel")) + QStringLiteral(" %1").arg(i + 1));
         edit->SetValidation(false);
         edit->SetLimit(1, vector->ValueMax());
         edit->SetLimit(2, vector->ValueMin());
-        edit->SetPrecision(vector->Precision());
+        edit->SetPrecision(step);
         double value = 0;
         vector->GetData(&value, static_cast<unsigned>(i));
         edit->SetDouble(value);

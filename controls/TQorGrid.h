@@ -91,6 +91,12 @@ public:
     // Writes the editor's text to the cell; a text that is not a number is ignored.
     void SetEditText(int col, int row, const QString& text);
 
+    // The text of a cell as it is painted: what the map and its axes hold,
+    // never asked of the ECU; "---" for a value that has not been read.
+    QString CellText(int col, int row) const;
+    // What a cell becomes when `value` is applied to its `old` value in `mode`.
+    static double ModifiedValue(double old, double value, ModifyMode mode);
+
     void Refresh();
     QString FormatDataNumber(double value, const std::string& picture) const;
 
@@ -106,7 +112,8 @@ public:
     // is reported, and then the cells show what the ECU holds.
     bool ModificaValoriMappa(double value, ModifyMode mode);
     void EditValoriMappa();
-    void EditRiferimentiMappa(bool columns);
+    // The focus starts on breakpoint `focused`.
+    void EditRiferimentiMappa(bool columns, int focused = 0);
     void InitModifyDialog();
     TFormModMappa* ModifyDialog() const { return modifyDialog_; }
 
@@ -158,6 +165,9 @@ private:
     // The active breakpoint and the marker's pixel along one axis.
     TAxisPlace PlaceOnAxis(const TGridReference& reference, double x, int activeIndex, bool horizontal) const;
     int ActiveIndex(const TGridReference& reference, double x) const;
+    // The breakpoints the reference's axis holds, never asked of the ECU;
+    // none while any of them is unknown.
+    std::vector<double> HeldBreakpoints(const TGridReference& reference) const;
     bool ReadCell(int row, int col, double& value) const;
     void MoveCurrent(int col, int row, bool extend);
     void OpenEditor(const QString& typed);

@@ -4,7 +4,7 @@
 #include "controls/TFormModMappa.h"
 #include "controls/TFormRiferimenti.h"
 #include "controls/TNumericEdit.h"
-#include "tests/maps/MapFixture.h"
+#include "tests/maps/BreakpointDialogFixture.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -13,48 +13,9 @@
 #include <QScrollArea>
 #include <QStyleOptionFrame>
 
+#include <cstdlib>
+
 namespace {
-
-class BreakpointDialog : public TMapGridTest {
-protected:
-    // A word vector of `count` breakpoints at byte 64 (the trim words), as the column header.
-    TQorVector* WordAxisAsColumns(int count, TRefSortType sort)
-    {
-        auto* axis = MakeOwned<TQorVector>(&owner);
-        axis->SetByAddress(true);
-        axis->SetAddress(64);
-        axis->SetDataLength(2);
-        axis->SetDataSigned(true);
-        axis->SetMinValue(-32768);
-        axis->SetMaxValue(32767);
-        axis->SetArrayDimension(count);
-        axis->SetConnection(&table->QorConnection());
-        grid->ColReferences().SetData(axis);
-        grid->ColReferences().SetSortType(sort);
-        return axis;
-    }
-
-    int EcuWord(int address)
-    {
-        const int word = EcuByte(address) | (EcuByte(address + 1) << 8);
-        return word >= 0x8000 ? word - 0x10000 : word;
-    }
-
-    // Double-click on the header row and type each value, Enter after each.
-    void TypeBreakpoints(const std::vector<const char*>& values, const std::function<void(QDialog*)>& then)
-    {
-        AnswerModal([values, then](QDialog* dialog) {
-            for (const char* value : values) {
-                Type(value);
-                Press(Qt::Key_Return);
-            }
-            then(dialog);
-        });
-        QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, CellCentre(1, 0));
-    }
-
-    static QString FocusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : ""; }
-};
 
 TEST_F(BreakpointDialog, ShowsTheEcuBreakpointsAndWritesThemAsOneAxis)
 {
@@ -92,23 +53,6 @@ TEST_F(BreakpointDialog, ShowsTheEcuBreakpointsAndWritesThemAsOneAxis)
     EXPECT_EQ(writes, 1);
 }
 
-// Whether `field` shows all of its text and lies in the part of its scroll
-// box that can be seen.
-void ExpectShownWhole(const TFormRiferimenti& dialog, const TNumericEdit& field)
-{
-    SCOPED_TRACE(field.objectName().toStdString());
-    QStyleOptionFrame option;
-    option.initFrom(&field);
-    option.lineWidth = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
-    const QRect text = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
-    EXPECT_LE(field.fontMetrics().horizontalAdvance(field.text()), text.width());
-    EXPECT_LE(field.fontMetrics().height(), text.height());
-    EXPECT_TRUE(field.parentWidget()->rect().contains(field.geometry())) << "within its row";
-    const QWidget& view = *dialog.BoxRiferimenti()->viewport();
-    const QRect onView(field.mapTo(&view, QPoint(0, 0)), field.size());
-    EXPECT_TRUE(view.rect().contains(onView)) << "in view";
-}
-
 TEST_F(BreakpointDialog, SixteenFieldsShowTheirValuesAndEnterKeepsTheFocusInView)
 {
     Bind();
@@ -120,8 +64,10 @@ TEST_F(BreakpointDialog, SixteenFieldsShowTheirValuesAndEnterKeepsTheFocusInView
         for (int i = 0; i < count; ++i) {
             TNumericEdit* field = dialog->Field(i);
             ASSERT_TRUE(field->hasFocus()) << i;
-            EXPECT_EQ(field->geometry().x(), 88);
-            EXPECT_EQ(field->width(), 60);
+            // Never left of nor narrower than the design; right of the widest caption.
+            EXPECT_GE(field->geometry().x(), 88);
+            EXPECT_GE(field->width(), 60);
+            EXPECT_EQ(field->geometry().x(), dialog->Field(0)->geometry().x());
             Type(QString::number(-30000 + 2000 * i).toLatin1().constData());
             ExpectShownWhole(*dialog, *field);
             Press(Qt::Key_Return);
@@ -132,7 +78,8 @@ TEST_F(BreakpointDialog, SixteenFieldsShowTheirValuesAndEnterKeepsTheFocusInView
         for (const QLabel* caption : captions) {
             SCOPED_TRACE(caption->text().toStdString());
             EXPECT_LE(caption->sizeHint().width(), caption->width());
-            EXPECT_LT(caption->geometry().right(), 88);
+            EXPECT_LT(caption->geometry().right(), dialog->Field(0)->geometry().x());
+            EXPECT_EQ(caption->font(), dialog->Field(0)->font()) << "not shrunk";
         }
         for (int i = 0; i + 1 < count; ++i)
             EXPECT_LE(dialog->Field(i)->geometry().bottom(), dialog->Field(i + 1)->y()) << "rows apart";
@@ -144,17 +91,117 @@ TEST_F(BreakpointDialog, SixteenFieldsShowTheirValuesAndEnterKeepsTheFocusInView
         EXPECT_EQ(EcuWord(64 + 2 * i), -30000 + 2000 * i) << i;
 }
 
-TEST_F(BreakpointDialog, RowHeaderEditsTheLoadAxis)
+struct HeaderCase {
+    const char* name;
+    QPoint header;
+    int count;
+    int address;
+    int index;
+    const char* typed;
+};
+
+class HeaderDoubleClick : public BreakpointDialog, public testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderDoubleClick, OpensOnTheClickedBreakpoint)
+{
+    const HeaderCase& c = GetParam();
+    Bind();
+    std::vector<int> before;
+    for (int i = 0; i < c.count; ++i)
+        before.push_back(EcuByte(c.address + i));
+    AnswerModal([&c](QDialog* dialog) {
+        EXPECT_EQ(static_cast<TFormRiferimenti*>(dialog)->Count(), c.count);
+        EXPECT_EQ(FocusName(), QStringLiteral("Edit%1").arg(c.index));
+        Type(c.typed);
+        Press(Qt::Key_O, Qt::AltModifier);
+    });
+    QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, CellCentre(c.header.x(), c.header.y()));
+    for (int i = 0; i < c.count; ++i)
+        EXPECT_EQ(EcuByte(c.address + i), i == c.index ? std::atoi(c.typed) : before[static_cast<std::size_t>(i)]) << i;
+}
+
+// The speed axis holds 10 20 30 45 60, the load axis 0 64 128 255.
+INSTANTIATE_TEST_SUITE_P(Cases, HeaderDoubleClick,
+                         testing::Values(HeaderCase{"SpeedTwenty", {2, 0}, MapColumns, SpeedAxisAddress, 1, "25"},
+                                         HeaderCase{"LastSpeed", {5, 0}, MapColumns, SpeedAxisAddress, 4, "70"},
+                                         HeaderCase{"LoadOneTwentyEight", {0, 3}, MapRows, LoadAxisAddress, 2, "100"}),
+                         CaseTitle());
+
+TEST_F(BreakpointDialog, EscapePutsBackOnlyTheFieldAndTheDialogStays)
+{
+    Bind();
+    AnswerModal([](QDialog* d) {
+        auto* dialog = static_cast<TFormRiferimenti*>(d);
+        Type("5");
+        Press(Qt::Key_Return);
+        Type("77");
+        Press(Qt::Key_Escape);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(FocusName(), "Edit1");
+        EXPECT_EQ(dialog->Field(1)->text(), "20");
+        EXPECT_EQ(dialog->Field(0)->text(), "5");
+        Press(Qt::Key_O, Qt::AltModifier);
+    });
+    QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, CellCentre(1, 0));
+    EXPECT_EQ(EcuByte(SpeedAxisAddress), 5);
+    EXPECT_EQ(EcuByte(SpeedAxisAddress + 1), 20);
+}
+
+TEST_F(BreakpointDialog, WholeStepAxisRefusesTheDecimalSeparator)
+{
+    Bind();
+    grid->ColReferences().SetSortType(stAscent);
+    TypeBreakpoints({"1", "1.6"}, [](QDialog* d) {
+        EXPECT_EQ(static_cast<TFormRiferimenti*>(d)->Field(1)->text(), "16");
+        Press(Qt::Key_O, Qt::AltModifier);
+    });
+    EXPECT_TRUE(errors.boxes.empty());
+    EXPECT_EQ(EcuByte(SpeedAxisAddress), 1);
+    EXPECT_EQ(EcuByte(SpeedAxisAddress + 1), 16);
+}
+
+TEST_F(BreakpointDialog, BreakpointsTheEcuWouldHoldEqualAreRefused)
+{
+    Bind();
+    TQorVector* axis = WordAxisAsColumns(2, stAscent);
+    // Half steps: the ECU keeps a breakpoint as twice its value, whole, so 10.2 is held as 10.
+    axis->SetTransformationType(ttFormula);
+    axis->SetCoeffA(1);
+    axis->SetCoeffB(0);
+    axis->SetCoeffC(0);
+    axis->SetCoeffD(2);
+    axis->SetMinValue(-16000);
+    axis->SetMaxValue(16000);
+    const int before[] = {EcuWord(64), EcuWord(66)};
+    TypeBreakpoints({"10", "10.2"}, [](QDialog* dialog) {
+        Press(Qt::Key_O, Qt::AltModifier);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(FocusName(), "Edit0");
+        Press(Qt::Key_A, Qt::AltModifier);
+    });
+    ASSERT_EQ(errors.boxes.size(), 1u);
+    EXPECT_EQ(EcuWord(64), before[0]);
+    EXPECT_EQ(EcuWord(66), before[1]);
+    // 10.5 is held as 10.5: in order.
+    TypeBreakpoints({"10", "10.5"}, [](QDialog*) { Press(Qt::Key_O, Qt::AltModifier); });
+    EXPECT_EQ(errors.boxes.size(), 1u);
+    EXPECT_EQ(EcuWord(64), 20);
+    EXPECT_EQ(EcuWord(66), 21);
+}
+
+TEST_F(BreakpointDialog, BothDialogsAreToolWindows)
 {
     Bind();
     AnswerModal([](QDialog* dialog) {
-        EXPECT_EQ(static_cast<TFormRiferimenti*>(dialog)->Count(), MapRows);
-        Type("1");
-        Press(Qt::Key_O, Qt::AltModifier);
+        EXPECT_EQ(dialog->windowType(), Qt::Tool);
+        Press(Qt::Key_A, Qt::AltModifier);
     });
-    QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, CellCentre(0, 2));
-    EXPECT_EQ(EcuByte(LoadAxisAddress), 1);
-    EXPECT_EQ(EcuByte(LoadAxisAddress + 1), 64);
+    QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, CellCentre(1, 0));
+    AnswerModal([](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowType(), Qt::Tool);
+        Press(Qt::Key_Escape);
+    });
+    QTest::mouseDClick(grid, Qt::LeftButton, Qt::NoModifier, CellCentre(2, 2));
 }
 
 struct OrderCase {
@@ -178,7 +225,10 @@ TEST_P(OrderCheck, RefusesEqualOrUnorderedNeighbours)
         Press(Qt::Key_O, Qt::AltModifier);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(FocusName(), c.focus);
+        // Escape belongs to the field; only Cancel closes.
         Press(Qt::Key_Escape);
+        EXPECT_TRUE(dialog->isVisible());
+        Press(Qt::Key_A, Qt::AltModifier);
         EXPECT_FALSE(dialog->isVisible());
     });
     ASSERT_EQ(errors.boxes.size(), 1u);

@@ -235,6 +235,178 @@ TEST_F(MapGrid, PercentageOnATwoByThreeBlockScalesEachCellInTheEeprom)
     EXPECT_TRUE(errors.boxes.empty());
 }
 
+TEST_F(MapGrid, PercentageOfAWholeResultWritesItExactly)
+{
+    Bind();
+    AnswerModal([](QDialog*) {
+        Type("-35");
+        Press(Qt::Key_P, Qt::AltModifier);
+        Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_Return);
+    EXPECT_EQ(MapByte(0, 0), 65);
+}
+
+// Every byte scaled by every whole percentage from -50 to 50 whose exact
+// result is a whole number a byte holds: the map's cell takes that number.
+TEST(MapPercentage, KeepsEveryExactWholeResult)
+{
+    TComponent owner(nullptr);
+    auto* map = MakeOwned<TQorMatrix>(&owner, 3);
+    for (int percent = -50; percent <= 50; ++percent)
+        for (int old = 0; old <= 255; ++old) {
+            const int exact = old * (100 + percent);
+            if (exact % 100 != 0 || exact / 100 > 255)
+                continue;
+            const double scaled = TQorGrid::ModifiedValue(old, percent, mmPercentage);
+            EXPECT_EQ(map->ConvertValueToEcu(scaled, nullptr), exact / 100) << old << " at " << percent << " %";
+        }
+}
+
+struct ModeKeyCase {
+    const char* name;
+    Qt::Key key;
+    const char* typed;
+    int expected[MapColumns];
+};
+
+class ModeKeyFirst : public TMapGridTest, public testing::WithParamInterface<ModeKeyCase> {};
+
+// Alt and the mode's letter, then the value: the digits go into the value field.
+TEST_P(ModeKeyFirst, ValueTypedAfterTheModeIsApplied)
+{
+    const ModeKeyCase& c = GetParam();
+    Bind();
+    grid->SelectCells(1, 1, MapColumns, 1);
+    AnswerModal([this, &c](QDialog*) {
+        Press(c.key, Qt::AltModifier);
+        TNumericEdit* value = grid->ModifyDialog()->EditValore();
+        EXPECT_TRUE(value->hasFocus());
+        EXPECT_EQ(value->selectedText(), value->text());
+        Type(c.typed);
+        Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_Return);
+    for (int col = 0; col < MapColumns; ++col)
+        EXPECT_EQ(MapByte(0, col), c.expected[col]) << col;
+    EXPECT_EQ(MapByte(1, 0), 110);
+}
+
+// Map row 0 holds 100 105 110 115 120.
+INSTANTIATE_TEST_SUITE_P(Cases, ModeKeyFirst,
+                         testing::Values(ModeKeyCase{"Absolute", Qt::Key_S, "200", {200, 200, 200, 200, 200}},
+                                         ModeKeyCase{"Relative", Qt::Key_R, "5", {105, 110, 115, 120, 125}},
+                                         ModeKeyCase{"Percentage", Qt::Key_P, "-50", {50, 52, 55, 57, 60}}),
+                         CaseTitle());
+
+TEST_F(MapGrid, SelectionStaysHighlightedWhileTheValueDialogIsOpen)
+{
+    Bind();
+    grid->SelectCells(1, 1, 2, 2);
+    QColor selected;
+    QColor other;
+    AnswerModal([this, &selected, &other](QDialog*) {
+        EXPECT_FALSE(grid->hasFocus());
+        const QImage picture = grid->grab().toImage();
+        selected = picture.pixelColor(grid->CellRect(2, 2).topLeft() + QPoint(1, 1));
+        other = picture.pixelColor(grid->CellRect(3, 3).topLeft() + QPoint(1, 1));
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_Return);
+    EXPECT_EQ(selected, grid->palette().color(QPalette::Highlight));
+    EXPECT_EQ(other, grid->palette().color(QPalette::Base));
+}
+
+// Records the Enter keys that reach a widget.
+class TEnterRecorder : public QObject {
+public:
+    int enters = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return)
+            ++enters;
+        return false;
+    }
+};
+
+TEST_F(MapGrid, EnterGoesOnToTheWindowAfterTheValueDialog)
+{
+    Bind();
+    TEnterRecorder recorder;
+    window.installEventFilter(&recorder);
+    AnswerModal([](QDialog*) {
+        Type("33");
+        Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_Return);
+    window.removeEventFilter(&recorder);
+    EXPECT_EQ(recorder.enters, 1);
+    EXPECT_EQ(MapByte(0, 0), 33);
+}
+
+struct UnreadCase {
+    const char* name;
+    const char* faults;
+    const char* cell;
+};
+
+class UnreadMap : public TMapGridTest, public testing::WithParamInterface<UnreadCase> {};
+
+// Painting shows what the map and its axes hold and never asks the ECU;
+// a map that could not be read shows no made-up zeros.
+TEST_P(UnreadMap, PaintingNeverAsksTheEcu)
+{
+    const UnreadCase& c = GetParam();
+    Bind(c.faults);
+    int reads = 0;
+    for (TQorSerialData* item : std::initializer_list<TQorSerialData*>{map, speedAxis, loadAxis})
+        item->BeforeGetData = [&reads](TComponent*) { ++reads; };
+    EXPECT_EQ(grid->CellText(1, 0), "---");
+    speedAxis->Load();
+    loadAxis->Load();
+    map->Load();
+    reads = 0;
+    grid->repaint();
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    grid->repaint();
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(grid->CellText(1, 0), "10");
+    EXPECT_EQ(grid->CellText(0, 4), "255");
+    EXPECT_EQ(grid->CellText(2, 1), c.cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadMap,
+                         testing::Values(UnreadCase{"Read", nullptr, "105"},
+                                         UnreadCase{"MapReadFails", "read#3", "---"}),
+                         CaseTitle());
+
+// Live positions move the marker along the breakpoints read so far; an axis
+// that could not be read keeps the marker at its first cell, and no live
+// update asks the ECU again.
+TEST_F(MapGrid, WorkingPointFollowsOnlyBreakpointsThatWereRead)
+{
+    Bind("read#1");
+    int reads = 0;
+    for (TQorSerialData* axis : std::initializer_list<TQorSerialData*>{speedAxis, loadAxis})
+        axis->BeforeGetData = [&reads](TComponent*) { ++reads; };
+    grid->SetCursorPosition(1, 40);
+    grid->SetCursorPosition(2, 100);
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(grid->ActiveRow(), 0);
+    EXPECT_FALSE(speedAxis->Load());
+    ASSERT_TRUE(loadAxis->Load());
+    reads = 0;
+    // Load breakpoints 0 64 128 255: 101 lies between the midpoints 96 and 191.5.
+    grid->SetCursorPosition(2, 101);
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(grid->ActiveRow(), 2);
+    EXPECT_EQ(grid->ActiveCol(), 0);
+    EXPECT_EQ(grid->MarkerPoint().x(), grid->CellRect(1, 1).left());
+}
+
 TEST_F(MapGrid, SingleCellOpensAbsoluteWithItsValue)
 {
     Bind();

@@ -8,6 +8,7 @@
 #include "tests/controls/ControlTestSupport.h"
 #include "tests/maps/MapTestSupport.h"
 
+#include <QClipboard>
 #include <QTest>
 
 namespace {
@@ -205,6 +206,37 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"SeparatorWithADecimalStep", 0, 0, 0.5, false, "1.5", "1.5"},
                     KeyCase{"LettersAreSwallowed", 0, 0, 0, false, "1a2", "12"}),
     CaseTitle());
+
+struct PasteCase {
+    const char* name;
+    double min, max, precision;
+    const char* pasted;
+    const char* shown;
+};
+
+class FiltersPaste : public NumberField, public testing::WithParamInterface<PasteCase> {};
+
+// Pasting over the whole text takes what typing would take, and refuses the rest.
+TEST_P(FiltersPaste, OnlyAPossibleNumber)
+{
+    const PasteCase& c = GetParam();
+    TNumericEdit* edit = Edit(10, c.min, c.max, c.precision);
+    edit->SetDouble(7);
+    ShowActive(window);
+    edit->setFocus();
+    edit->selectAll();
+    QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FiltersPaste,
+                         testing::Values(PasteCase{"WholeNumberOnAWholeStep", 0, 255, 1, "16", "16"},
+                                         PasteCase{"DecimalOnAWholeStep", 0, 255, 1, "1.6", "7"},
+                                         PasteCase{"DecimalWithoutAStep", 0, 0, 0, "1.6", "1.6"},
+                                         PasteCase{"NegativeBelowPositiveLimits", 0, 255, 0, "-5", "7"},
+                                         PasteCase{"Letters", 0, 0, 0, "12a", "7"}),
+                         CaseTitle());
 
 TEST_F(NumberField, LabelledEditWithoutAStepRefusesDecimals)
 {

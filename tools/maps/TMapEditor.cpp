@@ -1,6 +1,7 @@
 #include "tools/maps/TMapEditor.h"
 
 #include "controls/ErrorBox.h"
+#include "controls/MapDialogTexts.h"
 #include "controls/TQorGrid.h"
 #include "device/TConfigurationFile.h"
 #include "device/TSerialDataModule.h"
@@ -59,20 +60,7 @@ enum Texts {
     TextTrimRow,
     TextTitle,
     TextHelpMore = 424,
-    TextValuesCaption = 430,
-    TextButtonOk,
-    TextButtonCancel,
-    TextMode,
-    TextAbsolute,
-    TextRelative,
-    TextPercentage,
-    TextValuesNotWritten,
-    TextBreakpointsCaption,
-    TextBreakpoint,
-    TextBreakpoints,
-    TextBreakpointsOrder,
-    TextBreakpointsNotWritten,
-    TextBackToConnect,
+    TextBackToConnect = 443,
 };
 
 const QColor ColdCell(205, 222, 250);
@@ -240,18 +228,9 @@ void TMapEditor::ApplyTexts()
     map_->SetMeasureUnit(unit.toStdString());
     trim_->SetMeasureUnit(unit.toStdString());
     trimGrid_->RowReferences().SetDescriptions({Text(TextTrimRow)});
-    const QStringList values{
-        QStringLiteral("Caption=") + Text(TextValuesCaption),  QStringLiteral("ButtonOk=") + Text(TextButtonOk),
-        QStringLiteral("ButtonCancel=") + Text(TextButtonCancel), QStringLiteral("GroupMode=") + Text(TextMode),
-        QStringLiteral("Mode1=") + Text(TextAbsolute),          QStringLiteral("Mode2=") + Text(TextRelative),
-        QStringLiteral("Mode3=") + Text(TextPercentage),        QStringLiteral("WriteError=") + Text(TextValuesNotWritten)};
-    const QStringList breakpoints{QStringLiteral("Caption=") + Text(TextBreakpointsCaption),
-                                  QStringLiteral("ButtonOk=") + Text(TextButtonOk),
-                                  QStringLiteral("ButtonCancel=") + Text(TextButtonCancel),
-                                  QStringLiteral("RefLabel=") + Text(TextBreakpoint),
-                                  QStringLiteral("RefTitle=") + Text(TextBreakpoints),
-                                  QStringLiteral("SortError=") + Text(TextBreakpointsOrder),
-                                  QStringLiteral("WriteError=") + Text(TextBreakpointsNotWritten)};
+    const TTextSource text = [this](int n) { return Text(n); };
+    const QStringList values = ValueDialogLines(text);
+    const QStringList breakpoints = BreakpointDialogLines(text);
     for (TQorGrid* grid : {grid_, trimGrid_}) {
         grid->SetMsgStrings(values);
         grid->ColReferences().SetMsgStrings(breakpoints);
