@@ -7,6 +7,7 @@
 #include "tests/app/ConfigFixture.h"
 
 #include <QAction>
+#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineSeries>
