@@ -57,6 +57,8 @@ enum : int {
     TextRecordTo = 113,
     TextBadLines = 350,
     TextOneBadLine = 351,
+    TextTimeMinutes = 352,
+    TextTimeHours = 353,
 };
 
 enum class TAxis { Volts, Speed, Actuator, Temperature };
@@ -182,7 +184,6 @@ void TFormChart::CreateChart()
             DrawLog();
         }
     });
-    UpdateTimeMarks();
 
     chartView_ = new QChartView(chart_, this);
     chartView_->setObjectName(QStringLiteral("ChartView"));
@@ -293,7 +294,7 @@ void TFormChart::ApplyLanguage()
     recordToButton_->setText(Text(TextRecordTo));
     openButton_->setText(Text(TextOpenLog));
     liveButton_->setText(Text(TextLive));
-    timeAxis_->setTitleText(Text(TextTime));
+    UpdateTimeMarks();
     for (int i = 0; i < SeriesCount; ++i)
         checkBoxes_[static_cast<std::size_t>(i)]->setText(Text(SeriesSetups[i].text));
     if (reviewing_)
@@ -420,6 +421,10 @@ void TFormChart::UpdateTimeMarks()
     timeAxis_->setStartValue(timeAxis_->min());
     for (const TTimeTick& tick : TimeTicks(timeAxis_->min(), timeAxis_->max(), TimeMarks))
         timeAxis_->append(QString::fromStdString(tick.label), tick.seconds);
+    const TTimeUnits units = TimeUnitsFor(timeAxis_->max());
+    timeAxis_->setTitleText(Text(units == TTimeUnits::Hours     ? TextTimeHours
+                                 : units == TTimeUnits::Minutes ? TextTimeMinutes
+                                                                : TextTime));
 }
 
 void TFormChart::UpdateGuideLines()

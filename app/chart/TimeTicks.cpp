@@ -31,16 +31,26 @@ std::string Label(double seconds, double step, double max)
     // "0.50" without its leading zero.
     const char* fractionPart = decimals > 0 ? fraction + 1 : "";
     char text[48];
-    if (max > 3600)
+    switch (TimeUnitsFor(max)) {
+    case TTimeUnits::Hours:
         std::snprintf(text, sizeof text, "%ld:%02ld:%02ld%s", whole / 3600, whole / 60 % 60, whole % 60, fractionPart);
-    else if (max > 60)
+        break;
+    case TTimeUnits::Minutes:
         std::snprintf(text, sizeof text, "%ld:%02ld%s", whole / 60, whole % 60, fractionPart);
-    else
+        break;
+    case TTimeUnits::Seconds:
         std::snprintf(text, sizeof text, "%ld%s", whole, fractionPart);
+        break;
+    }
     return text;
 }
 
 } // namespace
+
+TTimeUnits TimeUnitsFor(double max)
+{
+    return max > 3600 ? TTimeUnits::Hours : max > 60 ? TTimeUnits::Minutes : TTimeUnits::Seconds;
+}
 
 std::vector<TTimeTick> TimeTicks(double min, double max, int count)
 {

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+enum class TTimeUnits { Seconds, Minutes, Hours };
+
+// How the marks of an axis ending at `max` seconds read.
+TTimeUnits TimeUnitsFor(double max);
+
 struct TTimeTick {
     double seconds;
     std::string label;
