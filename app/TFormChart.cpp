@@ -177,12 +177,8 @@ void TFormChart::CreateChart()
     connect(timeAxis_, &QValueAxis::rangeChanged, this, [this] {
         UpdateGuideLines();
         UpdateTimeMarks();
-        if (reviewing_) {
-            // A mouse zoom is along time only.
-            ResetValueRanges();
-            ShowLogSpan();
-            DrawLog();
-        }
+        if (reviewing_)
+            ShowLogRange();
     });
 
     chartView_ = new QChartView(chart_, this);
@@ -521,17 +517,20 @@ bool TFormChart::OpenLog(const QString& file)
     ShowLogName();
     scrollBar_->show();
     chartView_->setRubberBand(QChartView::HorizontalRubberBand);
-    {
-        // One drawing of the log, once its first span is set.
-        const QSignalBlocker blocker(timeAxis_);
+    // The range's change draws the log.
+    if (timeAxis_->min() == 0 && timeAxis_->max() == logSpan_)
+        ShowLogRange();
+    else
         timeAxis_->setRange(0, logSpan_);
-    }
-    UpdateGuideLines();
-    UpdateTimeMarks();
-    for (int i = 0; i < SeriesCount; ++i)
-        SetSeriesShown(static_cast<TSeries>(i), checkBoxes_[static_cast<std::size_t>(i)]->isChecked());
-    ShowLogSpan();
     return true;
+}
+
+void TFormChart::ShowLogRange()
+{
+    // A mouse zoom is along time only.
+    ResetValueRanges();
+    ShowLogSpan();
+    DrawLog();
 }
 
 void TFormChart::ShowLogName()
@@ -546,7 +545,9 @@ void TFormChart::DrawLog()
 {
     const double min = timeAxis_->min();
     const double max = timeAxis_->max();
-    const double columns = std::max(100.0, chart_->plotArea().width());
+    // The view's width, not the plot's, which changes with the marks' labels:
+    // a scroll keeps the zoom level.
+    const double columns = std::max(100, chartView_->width());
     // One line before and after the span, so that the lines leave its edges.
     const std::size_t first = std::max<std::size_t>(samples_.LineAt(min), 1) - 1;
     const std::size_t last = std::min(samples_.Size(), samples_.LineAt(max) + 1);

@@ -93,6 +93,7 @@ private:
     void UpdateAxesShown();
     void UpdateGuideLines();
     void UpdateTimeMarks();
+    void ShowLogRange();
     void DrawLog();
     QList<QPointF> LogPoints(std::size_t series, std::size_t first, std::size_t last) const;
     QList<QPointF> ReducedLogPoints(std::size_t series, double width) const;

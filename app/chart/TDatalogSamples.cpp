@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 TDatalogSamples::TDatalogSamples(TLiveLog log) : log_(std::move(log))
 {
@@ -33,24 +34,28 @@ std::vector<TDatalogSamples::TRange> TDatalogSamples::Reduce(int column, std::si
         return ranges;
     const std::vector<float>& values = log_.Values(column);
     last = std::min(last, values.size());
-    double stretchEnd = 0;
-    for (std::size_t i = first; i < last; ++i) {
-        const float value = values[i];
-        if (std::isnan(value))
-            continue;
-        if (ranges.empty() || seconds_[i] >= stretchEnd) {
-            double stretch = std::floor(seconds_[i] / width);
-            // A quotient rounded down past a whole number.
-            if ((stretch + 1) * width <= seconds_[i])
-                ++stretch;
-            const double start = stretch * width;
-            stretchEnd = start + width;
-            ranges.push_back({start, value, value});
-            continue;
+    for (std::size_t line = first; line < last;) {
+        double stretch = std::floor(seconds_[line] / width);
+        // A quotient rounded down past a whole number.
+        if ((stretch + 1) * width <= seconds_[line])
+            ++stretch;
+        const double start = stretch * width;
+        const auto lines = seconds_.begin();
+        const std::size_t end = static_cast<std::size_t>(
+            std::lower_bound(lines + static_cast<std::ptrdiff_t>(line) + 1, lines + static_cast<std::ptrdiff_t>(last),
+                             start + width)
+            - lines);
+        // "n/a" (NaN) fails both comparisons and is passed over.
+        float min = std::numeric_limits<float>::infinity();
+        float max = -min;
+        for (std::size_t n = line; n < end; ++n) {
+            const float value = values[n];
+            min = value < min ? value : min;
+            max = value > max ? value : max;
         }
-        TRange& range = ranges.back();
-        range.min = std::min(range.min, value);
-        range.max = std::max(range.max, value);
+        if (min <= max)
+            ranges.push_back({start, min, max});
+        line = end;
     }
     return ranges;
 }
