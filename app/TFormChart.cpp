@@ -2,6 +2,7 @@
 
 #include "app/FullScreen.h"
 #include "app/TDialogs.h"
+#include "app/chart/TimeTicks.h"
 #include "device/LambdaBands.h"
 #include "device/TSerialDataModule.h"
 #include "link/EcuLinkAbi.h"
@@ -11,6 +12,7 @@
 #include "params/TQorPacketData.h"
 #include "platform/Clock.h"
 
+#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +55,10 @@ enum : int {
     TextLogFilter = 111,
     TextPaused = 112,
     TextRecordTo = 113,
+    TextBadLines = 350,
+    TextOneBadLine = 351,
+    TextTimeMinutes = 352,
+    TextTimeHours = 353,
 };
 
 enum class TAxis { Volts, Speed, Actuator, Temperature };
@@ -75,6 +81,13 @@ const TSeriesSetup SeriesSetups[TFormChart::SeriesCount] = {
 
 // The smallest span a log can be zoomed to, in seconds: one packet.
 constexpr double MinLogSpan = 0.1;
+
+// Marks along the time axis at most.
+constexpr int TimeMarks = 8;
+
+// A stretch of the log in view holding more lines than this many per pixel
+// column is drawn from the zoom level's reduction, not line by line.
+constexpr double LinesPerColumnToReduce = 4;
 
 // The scroll bar counts milliseconds in an int; a log's tick runs past it.
 int ScrollMs(double seconds)
@@ -114,9 +127,9 @@ void TFormChart::CreateChart()
     chart_ = new QChart;
     chart_->legend()->hide();
     chart_->setMargins(QMargins(4, 4, 4, 4));
-    timeAxis_ = new QValueAxis(chart_);
+    timeAxis_ = new QCategoryAxis(chart_);
     timeAxis_->setObjectName(QStringLiteral("TimeAxis"));
-    timeAxis_->setLabelFormat(QStringLiteral("%.0f"));
+    timeAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     timeAxis_->setRange(0, WindowSeconds);
     chart_->addAxis(timeAxis_, Qt::AlignBottom);
     const auto valueAxis = [this](const char* name, const QColor& color, Qt::Alignment side, const char* format) {
@@ -163,11 +176,9 @@ void TFormChart::CreateChart()
     }
     connect(timeAxis_, &QValueAxis::rangeChanged, this, [this] {
         UpdateGuideLines();
-        if (reviewing_) {
-            // A mouse zoom is along time only.
-            ResetValueRanges();
-            ShowLogSpan();
-        }
+        UpdateTimeMarks();
+        if (reviewing_)
+            ShowLogRange();
     });
 
     chartView_ = new QChartView(chart_, this);
@@ -279,10 +290,13 @@ void TFormChart::ApplyLanguage()
     recordToButton_->setText(Text(TextRecordTo));
     openButton_->setText(Text(TextOpenLog));
     liveButton_->setText(Text(TextLive));
-    timeAxis_->setTitleText(Text(TextTime));
+    UpdateTimeMarks();
     for (int i = 0; i < SeriesCount; ++i)
         checkBoxes_[static_cast<std::size_t>(i)]->setText(Text(SeriesSetups[i].text));
-    stateLabel_->setText(reviewing_ ? logName_ : paused_ ? Text(TextPaused) : QString());
+    if (reviewing_)
+        ShowLogName();
+    else
+        stateLabel_->setText(paused_ ? Text(TextPaused) : QString());
 }
 
 void TFormChart::showEvent(QShowEvent* event)
@@ -311,6 +325,7 @@ void TFormChart::hideEvent(QHideEvent* event)
 void TFormChart::TakePacket()
 {
     const std::uint32_t now = GetTickCount();
+    const std::filesystem::path file = recorder_.File();
     if (recorder_.Recording() && !recorder_.Record(now)) {
         // Not from inside the refresher's pass: a message box runs an event loop.
         QMetaObject::invokeMethod(
@@ -321,6 +336,9 @@ void TFormChart::TakePacket()
                                      Text(TextDatalog), TMessageIcon::Error);
             },
             Qt::QueuedConnection);
+    } else if (recorder_.File() != file) {
+        // Gone on in the next day's file.
+        QMetaObject::invokeMethod(this, &TFormChart::ShowRecordingState, Qt::QueuedConnection);
     }
     if (packets_++ == 0)
         firstTick_ = now;
@@ -363,13 +381,7 @@ void TFormChart::SetSeriesShown(TSeries series, bool shown)
     if (!shown) {
         series_[i]->clear();
     } else if (reviewing_) {
-        QList<QPointF> points;
-        const int column = log_.Column(SeriesSetups[i].liveValue);
-        if (column >= 0)
-            for (std::size_t n = 0; n < log_.Times().size(); ++n)
-                if (const double y = log_.Values(column)[n]; !std::isnan(y))
-                    points.append(QPointF(log_.Times()[n] / 1000.0, y));
-        series_[i]->replace(points);
+        DrawLog();
     } else {
         series_[i]->replace(QList<QPointF>(points_[i].begin(), points_[i].end()));
     }
@@ -395,6 +407,20 @@ void TFormChart::UpdateAxesShown()
     speedAxis_->setVisible(shown(Speed));
     actuatorAxis_->setVisible(shown(Actuator));
     temperatureAxis_->setVisible(shown(Temperature));
+}
+
+void TFormChart::UpdateTimeMarks()
+{
+    // Labels of a category axis must differ: the old marks go first.
+    for (const QString& label : timeAxis_->categoriesLabels())
+        timeAxis_->remove(label);
+    timeAxis_->setStartValue(timeAxis_->min());
+    for (const TTimeTick& tick : TimeTicks(timeAxis_->min(), timeAxis_->max(), TimeMarks))
+        timeAxis_->append(QString::fromStdString(tick.label), tick.seconds);
+    const TTimeUnits units = TimeUnitsFor(timeAxis_->max());
+    timeAxis_->setTitleText(Text(units == TTimeUnits::Hours     ? TextTimeHours
+                                 : units == TTimeUnits::Minutes ? TextTimeMinutes
+                                                                : TextTime));
 }
 
 void TFormChart::UpdateGuideLines()
@@ -478,27 +504,107 @@ bool TFormChart::OpenLog(const QString& file)
                              Text(TextDatalog), TMessageIcon::Error);
         return false;
     }
-    log_ = std::move(log);
+    // The log under review goes before the next is laid out.
+    samples_ = TDatalogSamples();
+    samples_ = TDatalogSamples(std::move(log));
+    reducedWidth_ = 0;
     reviewing_ = true;
-    logLength_ = log_.Times().empty() ? 0 : log_.Times().back() / 1000.0;
+    logLength_ = samples_.Length();
     logSpan_ = std::max(MinLogSpan, std::min<double>(WindowSeconds, logLength_));
-    for (int i = 0; i < SeriesCount; ++i)
-        SetSeriesShown(static_cast<TSeries>(i), checkBoxes_[static_cast<std::size_t>(i)]->isChecked());
     pauseButton_->setEnabled(false);
     liveButton_->setEnabled(true);
     logName_ = QFileInfo(file).fileName();
-    stateLabel_->setText(logName_);
+    ShowLogName();
     scrollBar_->show();
     chartView_->setRubberBand(QChartView::HorizontalRubberBand);
-    timeAxis_->setRange(0, logSpan_);
-    ShowLogSpan();
+    // The range's change draws the log.
+    if (timeAxis_->min() == 0 && timeAxis_->max() == logSpan_)
+        ShowLogRange();
+    else
+        timeAxis_->setRange(0, logSpan_);
     return true;
+}
+
+void TFormChart::ShowLogRange()
+{
+    // A mouse zoom is along time only.
+    ResetValueRanges();
+    ShowLogSpan();
+    DrawLog();
+}
+
+void TFormChart::ShowLogName()
+{
+    const long bad = samples_.Log().BadLines();
+    stateLabel_->setText(bad == 0 ? logName_
+                         : bad == 1 ? logName_ + QStringLiteral("  ") + Text(TextOneBadLine)
+                                    : logName_ + QStringLiteral("  ") + Text(TextBadLines).arg(bad));
+}
+
+void TFormChart::DrawLog()
+{
+    const double min = timeAxis_->min();
+    const double max = timeAxis_->max();
+    // The view's width, not the plot's, which changes with the marks' labels:
+    // a scroll keeps the zoom level.
+    const double columns = std::max(100, chartView_->width());
+    // One line before and after the span, so that the lines leave its edges.
+    const std::size_t first = std::max<std::size_t>(samples_.LineAt(min), 1) - 1;
+    const std::size_t last = std::min(samples_.Size(), samples_.LineAt(max) + 1);
+    const bool reduce = static_cast<double>(last - first) > LinesPerColumnToReduce * columns;
+    const double width = (max - min) / columns;
+    if (reduce && width != reducedWidth_) {
+        for (std::size_t i = 0; i < reduced_.size(); ++i)
+            reduced_[i] = samples_.Reduce(samples_.Log().Column(SeriesSetups[i].liveValue), 0, samples_.Size(), width);
+        reducedWidth_ = width;
+    } else if (!reduce && reducedWidth_ != 0) {
+        for (auto& ranges : reduced_)
+            ranges = {};
+        reducedWidth_ = 0;
+    }
+    for (std::size_t i = 0; i < series_.size(); ++i)
+        if (series_[i]->isVisible())
+            series_[i]->replace(reduce ? ReducedLogPoints(i, width) : LogPoints(i, first, last));
+}
+
+QList<QPointF> TFormChart::LogPoints(std::size_t series, std::size_t first, std::size_t last) const
+{
+    QList<QPointF> points;
+    const int column = samples_.Log().Column(SeriesSetups[series].liveValue);
+    if (column < 0)
+        return points;
+    const std::vector<float>& values = samples_.Log().Values(column);
+    points.reserve(static_cast<qsizetype>(last - first));
+    for (std::size_t n = first; n < last; ++n)
+        if (!std::isnan(values[n]))
+            points.append(QPointF(samples_.Seconds()[n], static_cast<double>(values[n])));
+    return points;
+}
+
+QList<QPointF> TFormChart::ReducedLogPoints(std::size_t series, double width) const
+{
+    // Each stretch a stroke from its smallest to its largest value.
+    const std::vector<TDatalogSamples::TRange>& ranges = reduced_[series];
+    const auto byStart = [](const TDatalogSamples::TRange& range, double seconds) { return range.seconds < seconds; };
+    const auto from = std::lower_bound(ranges.begin(), ranges.end(), timeAxis_->min() - 2 * width, byStart);
+    const auto to = std::lower_bound(from, ranges.end(), timeAxis_->max() + width, byStart);
+    QList<QPointF> points;
+    points.reserve(2 * (to - from));
+    for (auto range = from; range != to; ++range) {
+        const double x = range->seconds + width / 2;
+        points.append(QPointF(x, static_cast<double>(range->min)));
+        points.append(QPointF(x, static_cast<double>(range->max)));
+    }
+    return points;
 }
 
 void TFormChart::ShowLive()
 {
     reviewing_ = false;
-    log_ = TLiveLog();
+    samples_ = TDatalogSamples();
+    for (auto& ranges : reduced_)
+        ranges = {};
+    reducedWidth_ = 0;
     logName_.clear();
     scrollBar_->hide();
     chartView_->setRubberBand(QChartView::NoRubberBand);

@@ -6,7 +6,7 @@
 // closed, and opens a saved log for review, scrollable and zoomable in time.
 #pragma once
 
-#include "device/TLiveLog.h"
+#include "app/chart/TDatalogSamples.h"
 #include "device/TLiveRecorder.h"
 
 #include <QDialog>
@@ -20,6 +20,7 @@
 class IDialogs;
 class QChart;
 class QChartView;
+class QCategoryAxis;
 class QCheckBox;
 class QLabel;
 class QLineSeries;
@@ -68,7 +69,8 @@ public:
     long Packets() const { return packets_; }
     QLineSeries& Series(TSeries series) const { return *series_[static_cast<std::size_t>(series)]; }
     QCheckBox& SeriesCheckBox(TSeries series) const { return *checkBoxes_[static_cast<std::size_t>(series)]; }
-    QValueAxis& TimeAxis() const { return *timeAxis_; }
+    // Marks named in hours, minutes and seconds on a long log.
+    QCategoryAxis& TimeAxis() const { return *timeAxis_; }
     QLabel& RecordingIndicator() const { return *recordingLabel_; }
     // Puts what arrived since the last redraw on the screen; the redraw timer
     // calls it while the live view runs.
@@ -90,6 +92,12 @@ private:
     void ResetValueRanges();
     void UpdateAxesShown();
     void UpdateGuideLines();
+    void UpdateTimeMarks();
+    void ShowLogRange();
+    void DrawLog();
+    QList<QPointF> LogPoints(std::size_t series, std::size_t first, std::size_t last) const;
+    QList<QPointF> ReducedLogPoints(std::size_t series, double width) const;
+    void ShowLogName();
     void ShowRecordingState();
     void ShowLogSpan();
     void ZoomLog(double factor);
@@ -110,7 +118,11 @@ private:
     bool paused_ = false;
     bool reviewing_ = false;
     bool refresherWasEnabled_ = false;
-    TLiveLog log_;
+    TDatalogSamples samples_;
+    // The log drawn at the zoom level of stretches this wide, made once per
+    // level; empty while few enough lines are in view to draw them all.
+    double reducedWidth_ = 0;
+    std::array<std::vector<TDatalogSamples::TRange>, SeriesCount> reduced_;
     QString logName_;
     // The log's visible span in seconds.
     double logSpan_ = WindowSeconds;
@@ -121,7 +133,7 @@ private:
     std::array<QLineSeries*, SeriesCount> series_{};
     std::array<QCheckBox*, SeriesCount> checkBoxes_{};
     std::array<QLineSeries*, 2> guideLines_{};
-    QValueAxis* timeAxis_ = nullptr;
+    QCategoryAxis* timeAxis_ = nullptr;
     QValueAxis* voltsAxis_ = nullptr;
     QValueAxis* speedAxis_ = nullptr;
     QValueAxis* actuatorAxis_ = nullptr;

@@ -1,5 +1,6 @@
 #include "device/TLiveLog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <limits>
@@ -9,26 +10,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string_view> Fields(std::string_view line)
+// The file is read in pieces of this size, never whole.
+constexpr std::size_t ChunkBytes = 1 << 20;
+
+// The next comma-separated field of `line` from `from`, which moves past it;
+// npos once the line is used up.
+std::string_view NextField(std::string_view line, std::size_t& from)
 {
-    std::vector<std::string_view> fields;
-    for (std::size_t from = 0;;) {
-        const std::size_t comma = line.find(',', from);
-        fields.push_back(line.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
-        if (comma == std::string_view::npos)
-            return fields;
-        from = comma + 1;
-    }
+    const std::size_t comma = line.find(',', from);
+    const std::string_view field =
+        line.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+    from = comma == std::string_view::npos ? std::string_view::npos : comma + 1;
+    return field;
 }
 
-bool ParseNumber(std::string_view text, double& value)
+template <typename TNumber>
+bool ParseNumber(std::string_view text, TNumber& value)
 {
     if (text == "n/a") {
-        value = std::numeric_limits<double>::quiet_NaN();
+        value = std::numeric_limits<TNumber>::quiet_NaN();
         return true;
     }
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::string_view WithoutCarriageReturn(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
 }
 
 } // namespace
@@ -51,69 +62,91 @@ bool TLiveLog::Read(const fs::path& file)
         failure_ = "cannot read " + file.string();
         return false;
     }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(in.gcount()));
 
-    const std::size_t headerEnd = text.find('\n');
-    std::string_view headerLine =
-        std::string_view(text).substr(0, headerEnd == std::string::npos ? text.size() : headerEnd);
-    if (!headerLine.empty() && headerLine.back() == '\r')
-        headerLine.remove_suffix(1);
-    const std::vector<std::string_view> header = Fields(headerLine);
-    if (headerEnd == std::string::npos || header.size() < 2 || header[0] != "time_ms") {
+    std::string text;
+    std::string firstBad;
+    long number = 0;
+    bool header = true;
+    for (std::size_t used = 0;;) {
+        // What is left of the last piece, then the next piece.
+        text.erase(0, used);
+        used = 0;
+        const std::size_t kept = text.size();
+        text.resize(kept + ChunkBytes);
+        in.read(text.data() + kept, static_cast<std::streamsize>(ChunkBytes));
+        text.resize(kept + static_cast<std::size_t>(in.gcount()));
+        if (in.gcount() == 0)
+            break;
+        for (std::size_t end; (end = text.find('\n', used)) != std::string::npos; used = end + 1) {
+            const std::string_view line = WithoutCarriageReturn(std::string_view(text).substr(used, end - used));
+            ++number;
+            if (header) {
+                header = false;
+                if (!ReadHeader(line)) {
+                    failure_ = file.string() + " is not a datalog: its first line is not time_ms and the values' names";
+                    return false;
+                }
+                // Room for every line at once, judged by the first.
+                const std::size_t lines = static_cast<std::size_t>(size) / std::max<std::size_t>(line.size(), 8);
+                times_.reserve(lines);
+                for (std::vector<float>& column : values_)
+                    column.reserve(lines);
+                continue;
+            }
+            if (line.empty())
+                continue;
+            if (std::string why = ParseLine(line); !why.empty()) {
+                if (badLines_++ == 0)
+                    firstBad = "line " + std::to_string(number) + ": " + why;
+            }
+        }
+    }
+    if (header) {
         failure_ = file.string() + " is not a datalog: its first line is not time_ms and the values' names";
         return false;
     }
-    for (std::size_t i = 1; i < header.size(); ++i)
-        columns_.emplace_back(header[i]);
-    values_.resize(columns_.size());
-
-    long number = 1;
-    for (std::size_t from = headerEnd + 1; from < text.size();) {
-        const std::size_t end = text.find('\n', from);
-        if (end == std::string::npos)
-            break;
-        ++number;
-        std::string_view line = std::string_view(text).substr(from, end - from);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!line.empty() && !ParseLine(line)) {
-            const std::string why = file.string() + ", line " + std::to_string(number) + ": " + failure_;
-            *this = TLiveLog();
-            failure_ = why;
-            return false;
-        }
-        from = end + 1;
+    if (times_.empty() && badLines_ > 0) {
+        const long bad = badLines_;
+        *this = TLiveLog();
+        failure_ = file.string() + ", " + firstBad + (bad > 1 ? " (and no other line reads)" : "");
+        return false;
     }
     return true;
 }
 
-bool TLiveLog::ParseLine(std::string_view line)
+bool TLiveLog::ReadHeader(std::string_view line)
 {
-    const std::vector<std::string_view> fields = Fields(line);
-    if (fields.size() != columns_.size() + 1) {
-        failure_ = std::to_string(fields.size()) + " fields where the header has " + std::to_string(columns_.size() + 1);
+    std::size_t from = 0;
+    if (NextField(line, from) != "time_ms" || from == std::string_view::npos)
         return false;
-    }
-    double time = 0;
-    // The recorder's times are milliseconds of a 32-bit tick: anything else
-    // would overflow the review's scroll bar.
-    if (!ParseNumber(fields[0], time) || !(time >= 0 && time <= std::numeric_limits<std::uint32_t>::max())) {
-        failure_ = "the time is not a number of milliseconds";
-        return false;
-    }
-    std::vector<double> values(columns_.size());
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (!ParseNumber(fields[i + 1], values[i])) {
-            failure_ = "\"" + std::string(fields[i + 1]) + "\" is not a number";
-            return false;
-        }
-    }
-    times_.push_back(time);
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        values_[i].push_back(values[i]);
+    while (from != std::string_view::npos)
+        columns_.emplace_back(NextField(line, from));
+    values_.resize(columns_.size());
+    lineValues_.resize(columns_.size());
     return true;
+}
+
+std::string TLiveLog::ParseLine(std::string_view line)
+{
+    std::size_t from = 0;
+    double time = 0;
+    // The recorder's times are milliseconds of a 32-bit tick.
+    if (!ParseNumber(NextField(line, from), time) || !(time >= 0 && time <= std::numeric_limits<std::uint32_t>::max()))
+        return "the time is not a number of milliseconds";
+    std::size_t fields = 1;
+    for (; from != std::string_view::npos; ++fields) {
+        const std::string_view field = NextField(line, from);
+        if (fields > columns_.size())
+            continue;
+        if (!ParseNumber(field, lineValues_[fields - 1]))
+            return "\"" + std::string(field) + "\" is not a number";
+    }
+    if (fields != columns_.size() + 1)
+        return std::to_string(fields) + " fields where the header has " + std::to_string(columns_.size() + 1);
+    times_.push_back(static_cast<std::uint32_t>(time));
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        values_[i].push_back(lineValues_[i]);
+    return {};
 }
 
 int TLiveLog::Column(std::string_view name) const

@@ -18,9 +18,26 @@ std::string Reason(int error)
     return std::strerror(error);
 }
 
+// The next local midnight after `time`.
+std::chrono::system_clock::time_point NextMidnight(std::chrono::system_clock::time_point time)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    local.tm_hour = 0;
+    local.tm_min = 0;
+    local.tm_sec = 0;
+    ++local.tm_mday;
+    local.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
 } // namespace
 
-TLiveRecorder::TLiveRecorder(const TSerialDataModule& table) : csv_(table) {}
+TLiveRecorder::TLiveRecorder(const TSerialDataModule& table, TWallClock wallClock)
+    : csv_(table), wallClock_(std::move(wallClock))
+{
+}
 
 TLiveRecorder::~TLiveRecorder()
 {
@@ -67,26 +84,37 @@ bool TLiveRecorder::Start(std::uint32_t now, const fs::path& file)
             failure_ = "cannot create the log folder " + folder.string() + ": " + ec.message();
             return false;
         }
-        const std::string name = FileNameFor(std::chrono::system_clock::now());
-        const std::string stem = name.substr(0, name.size() - 4);
-        bool opened = false;
-        for (int n = 1; !opened && n <= MaxSameSecond; ++n) {
-            opened = Open(folder / (n == 1 ? name : stem + '-' + std::to_string(n) + ".csv"), true);
-            if (!opened && errno != EEXIST)
-                return false;
-        }
-        if (!opened)
+        if (!OpenNamedByTime(folder))
             return false;
     }
+    return Begin(now);
+}
+
+bool TLiveRecorder::OpenNamedByTime(const fs::path& folder)
+{
+    const std::string name = FileNameFor(wallClock_());
+    const std::string stem = name.substr(0, name.size() - 4);
+    for (int n = 1; n <= MaxSameSecond; ++n) {
+        if (Open(folder / (n == 1 ? name : stem + '-' + std::to_string(n) + ".csv"), true))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool TLiveRecorder::Begin(std::uint32_t now)
+{
     start_ = now;
     lines_ = 0;
-    if (!Write(csv_.Header(true)))
-        return false;
-    return true;
+    dayEnd_ = NextMidnight(wallClock_());
+    return Write(csv_.Header(true));
 }
 
 bool TLiveRecorder::Open(const fs::path& file, bool exclusive)
 {
+    std::error_code ec;
+    const bool existed = fs::exists(file, ec);
     errno = 0;
     std::FILE* opened = std::fopen(file.c_str(), exclusive ? "wx" : "w");
     if (!opened) {
@@ -97,6 +125,7 @@ bool TLiveRecorder::Open(const fs::path& file, bool exclusive)
     }
     file_.reset(opened);
     path_ = file;
+    created_ = !existed;
     return true;
 }
 
@@ -104,6 +133,11 @@ bool TLiveRecorder::Record(std::uint32_t now)
 {
     if (!Recording())
         return false;
+    if (wallClock_() >= dayEnd_) {
+        file_.reset();
+        if (!OpenNamedByTime(path_.parent_path()) || !Begin(now))
+            return false;
+    }
     if (!Write(csv_.Row(static_cast<std::uint32_t>(now - start_))))
         return false;
     ++lines_;
@@ -125,5 +159,11 @@ bool TLiveRecorder::Write(const std::string& line)
 
 void TLiveRecorder::Stop()
 {
+    if (!Recording())
+        return;
     file_.reset();
+    if (lines_ == 0 && created_) {
+        std::error_code ignored;
+        fs::remove(path_, ignored);
+    }
 }

@@ -7,6 +7,7 @@
 #include "tests/app/ConfigFixture.h"
 
 #include <QAction>
+#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineSeries>
@@ -235,4 +236,112 @@ TEST_F(ChartTest, ScreenshotOfTheEngineRevving)
     Chart().Redraw();
     EXPECT_GT(Points(TFormChart::Lambda), 0);
     SaveScreenshot(Chart(), "chart-window");
+}
+
+TEST_F(ChartTest, ADayLongLogReadsInHoursAndKeepsASpikeOfOnePacketAtEveryZoomLevel)
+{
+    StartConnected(RevvingMs);
+    // 28 hours, a line every 10 seconds; a single packet at 6000 RPM halfway.
+    constexpr long Lines = 10081;
+    constexpr long Spike = 5040;
+    const std::filesystem::path file = dir / "day.csv";
+    {
+        std::ofstream out(file);
+        out << "time_ms,VAL_GIRI [RPM],VALORE_LAMBDA [V]\n";
+        for (long i = 0; i < Lines; ++i)
+            out << i * 10000 << ',' << (i == Spike ? 6000 : 800) << ",0.45\n";
+    }
+    ShowChart();
+    dialogs.openAnswer = QString::fromStdString(file.string());
+    QTest::mouseClick(Chart().findChild<QPushButton*>(QStringLiteral("ButtonOpenLog")), Qt::LeftButton);
+    ASSERT_TRUE(Chart().Reviewing()) << (dialogs.messages.empty() ? "" : dialogs.messages[0].text.toStdString());
+
+    // Zoomed out as far as it goes: the whole log, in hours.
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(&Chart(), Qt::Key_Minus);
+    EXPECT_EQ(Chart().TimeAxis().min(), 0);
+    EXPECT_EQ(Chart().TimeAxis().max(), 28 * 3600);
+    EXPECT_EQ(Chart().TimeAxis().categoriesLabels(),
+              QStringList({"0:00:00", "4:00:00", "8:00:00", "12:00:00", "16:00:00", "20:00:00", "24:00:00", "28:00:00"}));
+    EXPECT_TRUE(Chart().TimeAxis().titleText().contains(QStringLiteral("(h:min:s)")))
+        << Chart().TimeAxis().titleText().toStdString();
+    EXPECT_LT(Points(TFormChart::Speed), Lines) << "drawn from the reduction, not line by line";
+    QTest::qWait(50);
+    SaveScreenshot(Chart(), "chart-review-day");
+
+    const auto spikeShown = [&] {
+        const QLineSeries& speed = Chart().Series(TFormChart::Speed);
+        for (int i = 0; i < speed.count(); ++i)
+            if (speed.at(i).y() == 6000)
+                return true;
+        return false;
+    };
+    // Zoomed in on the middle down to single packets.
+    double span = Chart().TimeAxis().max() - Chart().TimeAxis().min();
+    for (int level = 0;; ++level) {
+        EXPECT_TRUE(spikeShown()) << "zoom level " << level << ", " << span << " s in view";
+        QTest::keyClick(&Chart(), Qt::Key_Plus);
+        const double zoomed = Chart().TimeAxis().max() - Chart().TimeAxis().min();
+        if (zoomed >= span)
+            break;
+        span = zoomed;
+    }
+    EXPECT_LT(span, 1);
+    EXPECT_TRUE(Chart().TimeAxis().categoriesLabels().contains(QStringLiteral("14:00:00.00")))
+        << Chart().TimeAxis().categoriesLabels().join(' ').toStdString();
+}
+
+TEST_F(ChartTest, ALogWithBadLinesAndASecondRecordingAppendedOpensWholeInTheOrderOfItsLines)
+{
+    StartConnected(RevvingMs);
+    // Two recordings one after the other in one file, the second's times
+    // from 0 again, between them its header and two lines that do not read.
+    const std::filesystem::path file = dir / "two.csv";
+    {
+        std::ofstream out(file);
+        for (int recording = 1; recording <= 2; ++recording) {
+            out << "time_ms,VAL_GIRI [RPM]\n";
+            for (int i = 0; i < 100; ++i)
+                out << i * 100 << ',' << recording * 1000 + i << '\n';
+            if (recording == 1)
+                out << "500,\n" << "garbage\n";
+        }
+    }
+    ShowChart();
+    dialogs.openAnswer = QString::fromStdString(file.string());
+    QTest::mouseClick(Chart().findChild<QPushButton*>(QStringLiteral("ButtonOpenLog")), Qt::LeftButton);
+    ASSERT_TRUE(Chart().Reviewing()) << (dialogs.messages.empty() ? "" : dialogs.messages[0].text.toStdString());
+    EXPECT_TRUE(dialogs.messages.empty());
+    const QString state = Chart().findChild<QLabel*>(QStringLiteral("StateLabel"))->text();
+    EXPECT_TRUE(state.contains(QStringLiteral("two.csv"))) << state.toStdString();
+    EXPECT_TRUE(state.contains(QString::fromStdString(Table().Text(350)).arg(3))) << state.toStdString();
+
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&Chart(), Qt::Key_Minus);
+    ASSERT_EQ(Points(TFormChart::Speed), 200);
+    const QLineSeries& speed = Chart().Series(TFormChart::Speed);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(speed.at(i).y(), (i < 100 ? 1000 : 1900) + i) << "line " << i;
+        if (i > 0) {
+            EXPECT_GT(speed.at(i).x(), speed.at(i - 1).x()) << "line " << i;
+        }
+    }
+    EXPECT_EQ(Chart().TimeAxis().max(), speed.at(199).x());
+}
+
+TEST_F(ChartTest, F7TwiceBeforeAnyPacketLeavesNoEmptyLog)
+{
+    StartConnected(RevvingMs);
+    ShowChart();
+    // No packet between the two presses.
+    Table().DataRefresher().SetEnabled(false);
+    QTest::keyClick(&Chart(), Qt::Key_F7);
+    ASSERT_TRUE(Chart().Recording());
+    const std::filesystem::path file = Chart().Recorder().File();
+    EXPECT_TRUE(std::filesystem::exists(file));
+    QTest::keyClick(&Chart(), Qt::Key_F7);
+    EXPECT_FALSE(Chart().Recording());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::is_empty(file.parent_path()));
+    EXPECT_TRUE(dialogs.messages.empty());
 }

@@ -6,7 +6,9 @@
 #include "params/TQorPacketData.h"
 #include "tests/device/DeviceFixture.h"
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -129,12 +131,110 @@ TEST_F(LiveDatalogTest, ALogReadsBackWithItsColumnsTimesAndValues)
     TLiveLog log;
     ASSERT_TRUE(log.Read(file)) << log.Failure();
     EXPECT_EQ(log.Columns().size(), 9u);
-    EXPECT_EQ(log.Times(), (std::vector<double>{100, 200, 300, 400, 500}));
+    EXPECT_EQ(log.Times(), (std::vector<std::uint32_t>{100, 200, 300, 400, 500}));
     const int speed = log.Column("VAL_GIRI");
     ASSERT_EQ(speed, 0);
-    EXPECT_EQ(log.Values(speed), std::vector<double>(5, 3000));
+    EXPECT_EQ(log.Values(speed), std::vector<float>(5, 3000));
+    EXPECT_EQ(log.BadLines(), 0);
     EXPECT_EQ(log.Column("VAL_TEMPERATURA"), 8);
     EXPECT_EQ(log.Column("VAL_TEMP"), -1);
+}
+
+namespace {
+
+std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
+} // namespace
+
+TEST_F(LiveDatalogTest, ARecordingPastMidnightGoesOnInANewFileEachDay)
+{
+    using namespace std::chrono_literals;
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "a file chosen" : "a file of the log folder");
+        const fs::path folder = chosen ? dir / "chosen" : TLiveRecorder::Folder();
+        fs::create_directories(folder);
+        std::chrono::system_clock::time_point now = LocalTime(2026, 12, 12, 23, 59, 58);
+        TLiveRecorder recorder(*table, [&now] { return now; });
+        ASSERT_TRUE(recorder.Start(1000, chosen ? folder / "mine.csv" : fs::path())) << recorder.Failure();
+        const fs::path first = recorder.File();
+        TakePacket({39, 128, 26, 26, 100, 90, 2, 1, 128});
+        ASSERT_TRUE(recorder.Record(1100));
+        now += 1s;
+        ASSERT_TRUE(recorder.Record(2100));
+        EXPECT_EQ(recorder.File(), first) << "still the same day";
+        now += 2s;
+        ASSERT_TRUE(recorder.Record(4100)) << recorder.Failure();
+        ASSERT_TRUE(recorder.Record(4200));
+        EXPECT_EQ(recorder.File(), folder / "20261213-000001.csv");
+        EXPECT_EQ(recorder.Lines(), 2);
+        const TLiveValuesCsv csv(*table);
+        const std::string header = csv.Header(true) + "\n";
+        EXPECT_EQ(FileText(first), header + csv.Row(100) + "\n" + csv.Row(1100) + "\n");
+        EXPECT_EQ(FileText(recorder.File()), header + csv.Row(0) + "\n" + csv.Row(100) + "\n");
+        // And again a day later.
+        now += 24h;
+        ASSERT_TRUE(recorder.Record(86404100));
+        EXPECT_EQ(recorder.File(), folder / "20261214-000001.csv");
+        recorder.Stop();
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+    }
+}
+
+TEST_F(LiveDatalogTest, ALogStoppedBeforeItsFirstLineLeavesNoFileItMade)
+{
+    TLiveRecorder recorder(*table);
+    ASSERT_TRUE(recorder.Start(0)) << recorder.Failure();
+    const fs::path made = recorder.File();
+    ASSERT_TRUE(fs::exists(made));
+    recorder.Stop();
+    EXPECT_FALSE(fs::exists(made));
+    EXPECT_TRUE(fs::is_empty(TLiveRecorder::Folder()));
+
+    // A file that the user chose and that was there before stays.
+    const fs::path chosen = dir / "chosen.csv";
+    WriteFile(chosen, "old content\n");
+    ASSERT_TRUE(recorder.Start(0, chosen)) << recorder.Failure();
+    recorder.Stop();
+    EXPECT_TRUE(fs::exists(chosen));
+
+    // A log with a line stays.
+    ASSERT_TRUE(recorder.Start(0)) << recorder.Failure();
+    ASSERT_TRUE(recorder.Record(100));
+    recorder.Stop();
+    EXPECT_TRUE(fs::exists(recorder.File()));
+}
+
+TEST(LiveLogLongTest, ALongLogReadsWholeAcrossThePiecesItIsReadIn)
+{
+    // About 3 MB: lines cross the edges of the pieces the file is read in.
+    TTempDir dir;
+    constexpr std::uint32_t Lines = 200000;
+    {
+        std::ofstream out(dir / "long.csv", std::ios::binary);
+        out << "time_ms,A [V],B\n";
+        for (std::uint32_t i = 0; i < Lines; ++i)
+            out << i * 100 << ',' << (i % 1000) / 100.0 << ',' << (i == 123456 ? "bad" : "7") << '\n';
+    }
+    TLiveLog log;
+    ASSERT_TRUE(log.Read(dir / "long.csv")) << log.Failure();
+    ASSERT_EQ(log.Times().size(), Lines - 1);
+    EXPECT_EQ(log.BadLines(), 1);
+    for (std::uint32_t i = 0; i < Lines - 1; ++i) {
+        const std::uint32_t line = i < 123456 ? i : i + 1;
+        ASSERT_EQ(log.Times()[i], line * 100);
+        ASSERT_EQ(log.Values(0)[i], static_cast<float>((line % 1000) / 100.0));
+    }
 }
 
 struct TLogCase {
@@ -143,6 +243,7 @@ struct TLogCase {
     bool read;
     const char* failure;
     std::size_t lines;
+    long bad;
 };
 
 class LiveLogReadTest : public testing::TestWithParam<TLogCase> {
@@ -158,24 +259,33 @@ TEST_P(LiveLogReadTest, ReadsOrNamesWhatIsWrong)
     EXPECT_EQ(log.Read(dir / "log.csv"), c.read) << log.Failure();
     EXPECT_NE(log.Failure().find(c.failure), std::string::npos) << log.Failure();
     EXPECT_EQ(log.Times().size(), c.lines);
+    EXPECT_EQ(log.BadLines(), c.bad);
+    for (int column = 0; column < static_cast<int>(log.Columns().size()); ++column)
+        EXPECT_EQ(log.Values(column).size(), c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Logs, LiveLogReadTest,
-    testing::Values(TLogCase{"Plain", "time_ms,A [V],B\n0,1.5,2\n100,n/a,3\n", true, "", 2},
-                    TLogCase{"CutShortByACrash", "time_ms,A\n0,1\n100,2\n200,", true, "", 2},
-                    TLogCase{"WindowsLineEnds", "time_ms,A\r\n0,1\r\n", true, "", 1},
-                    TLogCase{"NotADatalog", "name,value\n1,2\n", false, "is not a datalog", 0},
-                    TLogCase{"Empty", "", false, "is not a datalog", 0},
-                    TLogCase{"MissingField", "time_ms,A,B\n0,1,2\n100,3\n", false, "line 3: 2 fields", 0},
-                    TLogCase{"NotANumber", "time_ms,A\n0,abc\n", false, "line 2: \"abc\" is not a number", 0},
-                    TLogCase{"ANumberWithLettersAfter", "time_ms,A\n0,1\n100,12abc\n", false,
-                             "line 3: \"12abc\" is not a number", 0},
-                    TLogCase{"TimeNotANumber", "time_ms,A\n0,1\nnan,2\n", false, "line 3: the time is not", 0},
-                    TLogCase{"TimeInfinite", "time_ms,A\n0,1\ninf,2\n", false, "line 3: the time is not", 0},
-                    TLogCase{"TimeNegative", "time_ms,A\n-100,1\n", false, "line 2: the time is not", 0},
-                    TLogCase{"TimeBeyondTheTick", "time_ms,A\n1e300,1\n", false, "line 2: the time is not", 0},
-                    TLogCase{"TimeAtTheTicksEnd", "time_ms,A\n4294967295,1\n", true, "", 1}),
+    testing::Values(TLogCase{"Plain", "time_ms,A [V],B\n0,1.5,2\n100,n/a,3\n", true, "", 2, 0},
+                    TLogCase{"HeaderOnly", "time_ms,A\n", true, "", 0, 0},
+                    TLogCase{"CutShortByACrash", "time_ms,A\n0,1\n100,2\n200,", true, "", 2, 0},
+                    TLogCase{"WindowsLineEnds", "time_ms,A\r\n0,1\r\n", true, "", 1, 0},
+                    TLogCase{"NotADatalog", "name,value\n1,2\n", false, "is not a datalog", 0, 0},
+                    TLogCase{"Empty", "", false, "is not a datalog", 0, 0},
+                    // A bad line among good ones is left out and counted.
+                    TLogCase{"MissingField", "time_ms,A,B\n0,1,2\n100,3\n", true, "", 1, 1},
+                    TLogCase{"ExtraField", "time_ms,A\n0,1\n100,2,3\n200,4\n", true, "", 2, 1},
+                    TLogCase{"ANumberWithLettersAfter", "time_ms,A\n0,1\n100,12abc\n", true, "", 1, 1},
+                    TLogCase{"TimeNotANumber", "time_ms,A\n0,1\nnan,2\n", true, "", 1, 1},
+                    TLogCase{"TimeInfinite", "time_ms,A\n0,1\ninf,2\n", true, "", 1, 1},
+                    TLogCase{"ThreeBadLinesAmongGood", "time_ms,A,B\n0,1,2\nx,1,2\n200,3,4\n300,5\n400,,6\n500,7,8\n",
+                             true, "", 3, 3},
+                    // A log with no line that reads is refused, naming the first.
+                    TLogCase{"NotANumber", "time_ms,A\n0,abc\n", false, "line 2: \"abc\" is not a number", 0, 0},
+                    TLogCase{"TimeNegative", "time_ms,A\n-100,1\n", false, "line 2: the time is not", 0, 0},
+                    TLogCase{"TimeBeyondTheTick", "time_ms,A\n1e300,1\n", false, "line 2: the time is not", 0, 0},
+                    TLogCase{"NoLineReads", "time_ms,A,B\n\n0,1\nabc,1,2\n", false, "line 3: 2 fields", 0, 0},
+                    TLogCase{"TimeAtTheTicksEnd", "time_ms,A\n4294967295,1\n", true, "", 1, 0}),
     CaseName());
 
 TEST(LiveLogColumnsTest, WindowsLineEndsLeaveTheLastColumnFindable)
