@@ -655,8 +655,17 @@ QString TQorGrid::GetEditText(int col, int row)
 void TQorGrid::SetEditText(int col, int row, const QString& text)
 {
     double value = 0;
-    if (TQorMatrix* matrix = Data(); matrix && ParseNumberText(text, value))
-        matrix->SetData(value, row - fixedRows_, col - fixedCols_);
+    TQorMatrix* matrix = Data();
+    if (!matrix || !ParseNumberText(text, value))
+        return;
+    if (!matrix->SetData(value, row - fixedRows_, col - fixedCols_)) {
+        // The cell then shows what the ECU holds, not what was typed.
+        matrix->Load();
+        repaint();
+        ShowErrorBox(this, MsgValue(msgStrings_, QStringLiteral("Caption")),
+                     MsgValue(msgStrings_, QStringLiteral("WriteError")));
+        return;
+    }
     update(CellRect(col, row));
 }
 

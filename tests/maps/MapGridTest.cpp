@@ -635,6 +635,20 @@ TEST_F(MapGrid, InPlaceEditorIgnoresTextThatIsNoNumberAndEscape)
     EXPECT_EQ(MapByte(0, 0), 100);
 }
 
+TEST_F(MapGrid, InPlaceWriteTheEcuRefusesIsReportedAndTheCellShowsTheEcu)
+{
+    // Byte 40 is map cell (1, 3).
+    Bind("write@40", true);
+    grid->SetEditing(true);
+    grid->SelectCells(4, 2, 4, 2);
+    Type("77");
+    Press(Qt::Key_Return);
+    ASSERT_EQ(errors.boxes.size(), 1u);
+    EXPECT_EQ(errors.boxes[0].first, "Modifica valori mappa");
+    EXPECT_EQ(MapByte(1, 3), 125);
+    EXPECT_EQ(grid->GetEditText(4, 2), "125");
+}
+
 TEST_F(MapGrid, ReadOnlyMapOpensNoInPlaceEditor)
 {
     Bind();
