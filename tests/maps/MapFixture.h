@@ -11,12 +11,6 @@
 #include <QPaintEvent>
 #include <QRegion>
 
-constexpr int MapAddress = 32;
-constexpr int SpeedAxisAddress = 16;
-constexpr int LoadAxisAddress = 24;
-constexpr int MapColumns = 5;
-constexpr int MapRows = 4;
-
 // Keeps every region it was asked to paint.
 class TPaintRecordingGrid : public TQorGrid {
 public:

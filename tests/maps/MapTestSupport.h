@@ -14,6 +14,14 @@
 #include <utility>
 #include <vector>
 
+// Where the simulated ECU keeps its map items, and the map's shape.
+constexpr int SpeedAxisAddress = 16;
+constexpr int LoadAxisAddress = 24;
+constexpr int MapAddress = 32;
+constexpr int TrimAddress = 64;
+constexpr int MapColumns = 5;
+constexpr int MapRows = 4;
+
 // Names parameterised cases after their `name` field.
 struct CaseTitle {
     template <class T>

@@ -14,11 +14,6 @@
 #include <string>
 #include <vector>
 
-constexpr int MapAddress = 32;
-constexpr int SpeedAxisAddress = 16;
-constexpr int LoadAxisAddress = 24;
-constexpr int TrimAddress = 64;
-
 class MapsProgram : public TDeviceTest {
 protected:
     void SetUp() override
