@@ -2,9 +2,10 @@
 
 #include "app/Colors.h"
 #include "app/TDialogs.h"
-#include "app/TFormChart.h"
+#include "app/chart/IChartWindow.h"
 #include "app/TFormMain.h"
 #include "app/TLamp.h"
+#include "controls/DesignFonts.h"
 #include "controls/FocusChain.h"
 #include "controls/Scaling.h"
 #include "controls/TChildLabel.h"
@@ -75,10 +76,7 @@ enum : int {
 
 QFont ArialBold(int pixels)
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
+    return DesignFont(QStringLiteral("Arial"), pixels);
 }
 
 QString HintNumber(double value)
@@ -169,6 +167,7 @@ TFormConfig::~TFormConfig()
     // No message and no rule may reach the window on its way out.
     registration_.reset();
     table_.SetConfigWindow(nullptr);
+    SetFormChart(nullptr);
 }
 
 void TFormConfig::CreatePages()
@@ -550,12 +549,12 @@ void TFormConfig::CreateShortcuts()
     connect(new QShortcut(QKeySequence(Qt::Key_PageUp), this), &QShortcut::activated, this,
             [this] { ChangePage(-1); });
     connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this, [this] {
-        if (chartSource_)
-            chartSource_().Open(*this);
+        if (IChartWindow* chart = chartSource_ ? chartSource_() : nullptr)
+            chart->Open(*this);
     });
     connect(new QShortcut(QKeySequence(Qt::Key_F7), this), &QShortcut::activated, this, [this] {
-        if (chartSource_)
-            chartSource_().ToggleRecording();
+        if (IChartWindow* chart = chartSource_ ? chartSource_() : nullptr)
+            chart->ToggleRecording();
     });
     AddMenuKeys(*this);
 }
@@ -575,13 +574,13 @@ void TFormConfig::ChangePage(int step)
     pageControl_->setCurrentIndex((pageControl_->currentIndex() + step + count) % count);
 }
 
-void TFormConfig::SetFormChart(TFormChart* chart)
+void TFormConfig::SetFormChart(IChartWindow* chart)
 {
     if (formChart_)
-        disconnect(formChart_, nullptr, recordingIndicator_, nullptr);
+        formChart_->SetRecordingObserver(nullptr);
     formChart_ = chart;
     if (chart)
-        connect(chart, &TFormChart::RecordingChanged, recordingIndicator_, &QWidget::setVisible);
+        chart->SetRecordingObserver([this](bool recording) { recordingIndicator_->setVisible(recording); });
     recordingIndicator_->setVisible(chart && chart->Recording());
 }
 

@@ -22,7 +22,7 @@ class QMenu;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
-class TFormChart;
+class IChartWindow;
 class TLamp;
 class TQorCheckBox;
 class TQorComboBox;
@@ -43,9 +43,9 @@ public:
     void UpdateOptionVisibility();
     void WMLinkState(LPARAM state);
     // Gives the live chart that F6 opens and whose datalog F7 starts and stops.
-    void SetChartSource(std::function<TFormChart&()> source) { chartSource_ = std::move(source); }
+    void SetChartSource(std::function<IChartWindow*()> source) { chartSource_ = std::move(source); }
     // The chart once it exists, whose recording the status bar shows; null for none.
-    void SetFormChart(TFormChart* chart);
+    void SetFormChart(IChartWindow* chart);
 
     QTabWidget& PageControl() const { return *pageControl_; }
     QLabel& LabelLimite() const { return *labelLimite_; }
@@ -99,8 +99,8 @@ private:
     QLabel* statusPanel0_ = nullptr;
     QLabel* statusPanel1_ = nullptr;
     QLabel* recordingIndicator_ = nullptr;
-    TFormChart* formChart_ = nullptr;
-    std::function<TFormChart&()> chartSource_;
+    IChartWindow* formChart_ = nullptr;
+    std::function<IChartWindow*()> chartSource_;
     QMenu* popupMenu_ = nullptr;
     QPushButton* buttonReset_ = nullptr;
     // The value edits that show the limit hint while they have the focus.

@@ -8,13 +8,13 @@
 #include "app/TAboutBox.h"
 #include "app/TDialogs.h"
 #include "app/TFileComparison.h"
-#include "app/TFormChart.h"
 #include "app/TFormConfig.h"
 #include "app/TLanguageButton.h"
 #include "app/TQtTranslations.h"
 #include "app/TRecentFilesMenu.h"
 #include "app/TRestorePointMenu.h"
 #include "app/TValuesSource.h"
+#include "controls/DesignFonts.h"
 #include "controls/Scaling.h"
 #include "device/TConfigurationFile.h"
 #include "device/TSerialDataModule.h"
@@ -126,6 +126,7 @@ TFormMain::TFormMain(TSerialDataModule& table, IDialogs& dialogs, const TMainWin
       qtTranslations_(std::make_unique<TQtTranslations>())
 {
     ui_->setupUi(this);
+    UseInstalledFamilies(*this);
     SetDesignLook();
     CreateStatusPanels();
     ScaleToScreen(this);
@@ -178,10 +179,8 @@ void TFormMain::SetDesignLook()
     SetPixelSize(*ui_->ClientArea, 32);
     SetBackground(*ui_->ClientArea, Qt::white);
     SetTextColor(*ui_->ClientArea, DarkBlue);
-    QFont menuFont(QStringLiteral("Bookman Old Style"));
-    menuFont.setBold(true);
+    QFont menuFont = DesignFont(QStringLiteral("Bookman Old Style"), 36);
     menuFont.setItalic(true);
-    menuFont.setPixelSize(36);
     ui_->LabelMenu->setFont(menuFont);
     SetTextColor(*ui_->LabelMenu, Qt::red);
     for (QPushButton* button : {ui_->BitBtnConfig, ui_->BitBtnSalvaFile, ui_->BitBtnLoadFile, ui_->BitBtnRiprogramma,
@@ -195,9 +194,7 @@ void TFormMain::SetDesignLook()
 
 void TFormMain::CreateStatusPanels()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(16);
-    font.setBold(true);
+    const QFont font = DesignFont(QStringLiteral("Arial"), 16);
     statusPanel0_ = new QLabel(QStringLiteral("Centralina non connessa"), ui_->LMDStatusBarMain);
     statusPanel0_->setObjectName(QStringLiteral("StatusPanel0"));
     statusPanel0_->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -710,6 +707,6 @@ void TFormMain::ActionAboutExecute()
 
 void TFormMain::ActionChartExecute()
 {
-    if (chartSource_)
-        chartSource_().Open(*this);
+    if (IChartWindow* chart = chartSource_ ? chartSource_() : nullptr)
+        chart->Open(*this);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/TDialogs.h"
+#include "app/chart/IChartWindow.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/HostWindows.h"
 
@@ -25,7 +26,6 @@ class QButtonGroup;
 class QLabel;
 class QToolButton;
 class TFileComparison;
-class TFormChart;
 class TFormConfig;
 class TQorRegistryData;
 class TQtTranslations;
@@ -38,6 +38,9 @@ class TValuesSource;
 struct TMainWindowSetup {
     std::string languageLibrary = "Dizionario\\Languages.dll";
     std::string resourceLibrary = "ConfigBase.dll";
+    // The live chart's module; a program that links the chart in gives `chartFactory` instead.
+    std::string chartModule = "ChartWindow.dll";
+    TChartWindowFactory chartFactory{};
 };
 
 class TFormMain final : public QMainWindow, public IMessageTarget {
@@ -51,7 +54,7 @@ public:
 
     void SetFormConfig(TFormConfig* form);
     // Gives the live chart that the menu opens.
-    void SetChartSource(std::function<TFormChart&()> source) { chartSource_ = std::move(source); }
+    void SetChartSource(std::function<IChartWindow*()> source) { chartSource_ = std::move(source); }
     // Shows the window over the whole available area of its screen, also
     // where no window manager maximises it.
     void ShowFullScreen();
@@ -120,7 +123,7 @@ private:
     TSerialDataModule& table_;
     IDialogs& dialogs_;
     TFormConfig* formConfig_ = nullptr;
-    std::function<TFormChart&()> chartSource_;
+    std::function<IChartWindow*()> chartSource_;
     std::string appDir_;
     std::unique_ptr<TQorRegistryData> qorRegistryData_;
     TDynamicLibrary resources_;

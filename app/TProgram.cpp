@@ -1,7 +1,6 @@
 #include "app/TProgram.h"
 
 #include "app/TApplication.h"
-#include "app/TFormChart.h"
 #include "app/TFormConfig.h"
 #include "app/TQtUserInterface.h"
 #include "device/BuiltInTexts.h"
@@ -28,6 +27,8 @@ void RemoveQtMessageLoop()
     SetEventPump(nullptr);
 }
 
+enum : int { TextChartNotOpened = 450 };
+
 } // namespace
 
 TProgram::TProgram(IDialogs& dialogs)
@@ -50,7 +51,9 @@ std::unique_ptr<TProgram> TProgram::Create(IDialogs& dialogs, const TMainWindowS
         return nullptr;
     program->formMain_ = std::make_unique<TFormMain>(*program->table_, dialogs, setup);
     program->ui_->SetMainWindow(program->formMain_.get());
-    program->formMain_->SetChartSource([p = program.get()]() -> TFormChart& { return p->FormChart(); });
+    program->chartModuleName_ = setup.chartModule;
+    program->chartFactory_ = setup.chartFactory;
+    program->formMain_->SetChartSource([p = program.get()] { return p->FormChart(); });
     // The configuration window is not on the first screen: it comes right
     // after the main window's first paint, yet before any user input.
     program->afterFirstPaint_ =
@@ -62,7 +65,7 @@ void TProgram::CreateFormConfig()
 {
     formConfig_ = std::make_unique<TFormConfig>(formMain_.get(), *table_, dialogs_);
     formMain_->SetFormConfig(formConfig_.get());
-    formConfig_->SetChartSource([this]() -> TFormChart& { return FormChart(); });
+    formConfig_->SetChartSource([this] { return FormChart(); });
     if (formChart_)
         formConfig_->SetFormChart(formChart_.get());
     // The main window applied its language when it was shown, before this
@@ -79,14 +82,39 @@ TFormConfig& TProgram::FormConfig()
     return *formConfig_;
 }
 
-TFormChart& TProgram::FormChart()
+IChartWindow* TProgram::FormChart()
 {
     if (!formChart_) {
-        formChart_ = std::make_unique<TFormChart>(*table_, dialogs_);
-        if (formConfig_)
+        formChart_ = MakeChartWindow();
+        if (formChart_ && formConfig_)
             formConfig_->SetFormChart(formChart_.get());
     }
-    return *formChart_;
+    return formChart_.get();
+}
+
+std::unique_ptr<IChartWindow> TProgram::MakeChartWindow()
+{
+    if (chartFactory_)
+        return chartFactory_(*table_, dialogs_);
+    // Qt Charts cannot be unloaded safely once its types are known to Qt.
+    if (!chartModule_.IsLoaded() && !chartModule_.Load(chartModuleName_, TDynamicLibrary::TLifetime::Process)) {
+        ShowChartError(chartModule_.LastError());
+        return nullptr;
+    }
+    const auto create = chartModule_.Function<TCreateChartWindow>(CreateChartWindowSymbol);
+    if (!create) {
+        ShowChartError(std::string(CreateChartWindowSymbol) + " is missing from " + chartModuleName_);
+        return nullptr;
+    }
+    return std::unique_ptr<IChartWindow>(create(*table_, dialogs_));
+}
+
+void TProgram::ShowChartError(const std::string& reason)
+{
+    QWidget* parent = QApplication::activeWindow();
+    dialogs_.ShowMessage(parent ? parent : formMain_.get(),
+                         QString::fromStdString(table_->Text(TextChartNotOpened)).arg(QString::fromStdString(reason)),
+                         formMain_->windowTitle(), TMessageIcon::Error);
 }
 
 TProgram::~TProgram()

@@ -5,13 +5,14 @@
 #pragma once
 
 #include "app/TFormMain.h"
+#include "app/chart/IChartWindow.h"
+#include "platform/DynamicLibrary.h"
 
 #include <memory>
 #include <string>
 
 class IDialogs;
 class TAfterFirstPaint;
-class TFormChart;
 class TFormConfig;
 class TQtUserInterface;
 class TSerialDataModule;
@@ -30,20 +31,26 @@ public:
     TFormMain& FormMain() const { return *formMain_; }
     // Made right after the main window's first paint, or at once when wanted earlier.
     TFormConfig& FormConfig();
-    // The live chart, made the first time it is wanted: Qt Charts stays out of start-up.
-    TFormChart& FormChart();
+    // The live chart, made the first time it is wanted, from its module unless the setup
+    // gives a factory; null, with the reason shown, when the module does not load.
+    IChartWindow* FormChart();
     TQtUserInterface& UserInterface() const { return *ui_; }
 
 private:
     explicit TProgram(IDialogs& dialogs);
     void CreateFormConfig();
+    std::unique_ptr<IChartWindow> MakeChartWindow();
+    void ShowChartError(const std::string& reason);
 
     IDialogs& dialogs_;
     std::unique_ptr<TQtUserInterface> ui_;
     std::unique_ptr<TSerialDataModule> table_;
     std::unique_ptr<TFormMain> formMain_;
     std::unique_ptr<TFormConfig> formConfig_;
+    std::string chartModuleName_;
+    TChartWindowFactory chartFactory_;
+    TDynamicLibrary chartModule_;
     // Shown over the main or the configuration window: it goes first.
-    std::unique_ptr<TFormChart> formChart_;
+    std::unique_ptr<IChartWindow> formChart_;
     std::unique_ptr<TAfterFirstPaint> afterFirstPaint_;
 };

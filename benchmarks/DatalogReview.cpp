@@ -6,7 +6,7 @@
 // figures beside awk reading the same file.
 // Usage: datalog_review LOG.csv   (on the offscreen platform)
 #include "app/TDialogs.h"
-#include "app/TFormChart.h"
+#include "app/chart/TFormChart.h"
 #include "device/TSerialDataModule.h"
 
 #include <QApplication>

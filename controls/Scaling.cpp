@@ -1,10 +1,13 @@
 #include "controls/Scaling.h"
 
 #include "controls/TChildLabel.h"
+#include "controls/TDeferredIconEngine.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOption>
 #include <QWidget>
 
@@ -248,4 +251,14 @@ void TScaledStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
     const double inset = ring / 2.0;
     painter->drawRect(QRectF(option->rect).adjusted(inset, inset, -inset, -inset));
     painter->restore();
+}
+
+QIcon TScaledStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
+        return QProxyStyle::standardIcon(icon, option, widget);
+    // The option and widget may be gone by the first drawing, the style too; these icons need neither.
+    return QIcon(new TDeferredIconEngine([base = QPointer<QStyle>(baseStyle()), icon] {
+        return (base ? base.data() : QApplication::style())->standardIcon(icon);
+    }));
 }

@@ -56,4 +56,7 @@ public:
                             const QWidget* widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
+    // The overflow arrows of menu and tool bars are made when first drawn: every menu bar asks for
+    // one when it is made, and reading the style's icon files loads every picture format plug-in.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override;
 };

@@ -30,7 +30,7 @@ std::string TDynamicLibrary::MapLibraryName(std::string_view name)
     return mapped;
 }
 
-bool TDynamicLibrary::Load(std::string_view name)
+bool TDynamicLibrary::Load(std::string_view name, TLifetime lifetime)
 {
     Unload();
     lastError_.clear();
@@ -48,7 +48,7 @@ bool TDynamicLibrary::Load(std::string_view name)
         if (fs::exists(besideProgram, ec))
             path = besideProgram.string();
     }
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | (lifetime == TLifetime::Process ? RTLD_NODELETE : 0));
     if (!handle_) {
         const char* error = dlerror();
         lastError_ = error ? error : "cannot load " + path;

@@ -15,10 +15,15 @@ public:
     // Backslashes become slashes and a trailing ".dll" becomes ".so".
     static std::string MapLibraryName(std::string_view name);
 
+    // Whether Unload takes the library out of memory, or only lets go of it:
+    // a library whose types or callbacks other libraries may keep stays for
+    // the life of the process.
+    enum class TLifetime { UntilUnloaded, Process };
+
     // Loads the library, releasing any library held before. A name that is
     // not an absolute path is taken from the program's folder when the
     // library is there; otherwise the system loader searches for it.
-    bool Load(std::string_view name);
+    bool Load(std::string_view name, TLifetime lifetime = TLifetime::UntilUnloaded);
     void Unload();
     bool IsLoaded() const { return handle_ != nullptr; }
     // The address of an exported symbol, or nullptr.

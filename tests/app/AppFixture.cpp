@@ -49,7 +49,10 @@ void TAppTest::SetEnv(const char* name, const std::string& value)
 void TAppTest::Start(const TMainWindowSetup& setup)
 {
     std::string error;
-    program = TProgram::Create(dialogs, setup, error);
+    TMainWindowSetup withChart = setup;
+    if (!withChart.chartFactory)
+        withChart.chartFactory = LinkedChartFactory();
+    program = TProgram::Create(dialogs, withChart, error);
     ASSERT_NE(program, nullptr) << error;
     Main().ShowFullScreen();
     QApplication::setActiveWindow(&Main());

@@ -88,12 +88,17 @@ public:
     std::function<void(QDialog&)> onExec;
 };
 
+// How the test program gets its live chart: linked in (ChartLinkedIn.cpp), or,
+// when empty, from the module the program loads.
+TChartWindowFactory LinkedChartFactory();
+
 class TAppTest : public testing::Test {
 protected:
     TAppTest();
     ~TAppTest() override;
 
-    // Starts the program with the given libraries and shows its main window.
+    // Starts the program with the given libraries and shows its main window;
+    // the chart is the test program's own unless the setup names a factory.
     void Start(const TMainWindowSetup& setup = {});
     TFormMain& Main() const { return program->FormMain(); }
     // Types a key into the main window as the keyboard would.

@@ -1,7 +1,7 @@
 // The live chart and the datalog in the running program, against the
 // simulated ECU: F6 and the main menu open it, one point per series for each
 // packet, hidden series, pause, recording and review of a log.
-#include "app/TFormChart.h"
+#include "app/chart/TFormChart.h"
 #include "link/TDataRefresher.h"
 #include "params/TQorPacketData.h"
 #include "tests/app/ConfigFixture.h"
@@ -43,7 +43,7 @@ std::string WithoutTime(const std::string& row)
 
 class ChartTest : public ConfigTest {
 protected:
-    TFormChart& Chart() const { return program->FormChart(); }
+    TFormChart& Chart() const { return dynamic_cast<TFormChart&>(*program->FormChart()); }
     // The engine frozen at `engineMs`, the ECU connected.
     void StartConnected(const char* engineMs)
     {

@@ -5,7 +5,7 @@
 
 #include "app/ProgramVersion.h"
 #include "app/TAnimation.h"
-#include "app/TFormChart.h"
+#include "app/chart/TFormChart.h"
 #include "app/TFormAttesa.h"
 #include "app/TQtUserInterface.h"
 #include "device/TSerialDataModule.h"
@@ -330,7 +330,7 @@ TEST_P(EveryLanguage, TheRecordingMarkFitsTheStatusBar)
     Show();
     Choose(GetParam());
     Key(Qt::Key_F7);
-    ASSERT_TRUE(program->FormChart().Recording());
+    ASSERT_TRUE(program->FormChart()->Recording());
     auto* mark = Find<QLabel>("RecordingIndicator");
     ASSERT_TRUE(mark->isVisible());
     EXPECT_TRUE(Fits(*mark)) << Described(*mark);

@@ -6,6 +6,7 @@
 // closed, and opens a saved log for review, scrollable and zoomable in time.
 #pragma once
 
+#include "app/chart/IChartWindow.h"
 #include "app/chart/TDatalogSamples.h"
 #include "device/TLiveRecorder.h"
 
@@ -31,7 +32,7 @@ class QValueAxis;
 class TQorPacketData;
 class TSerialDataModule;
 
-class TFormChart final : public QDialog {
+class TFormChart final : public QDialog, public IChartWindow {
     Q_OBJECT
 public:
     enum TSeries : int { Lambda, Speed, Throttle, Actuator, Temperature, SeriesCount };
@@ -45,15 +46,16 @@ public:
 
     // Shows the chart modally over `owner` (the main or the configuration
     // window), with the refresher running meanwhile.
-    int Open(QWidget& owner);
+    int Open(QWidget& owner) override;
     void ApplyLanguage();
 
     // Starts the datalog in `file`, or in a new file of the log folder; a
     // failure is shown and the live view goes on.
     bool StartRecording(const std::filesystem::path& file = {});
     void StopRecording();
-    void ToggleRecording();
-    bool Recording() const { return recorder_.Recording(); }
+    void ToggleRecording() override;
+    bool Recording() const override { return recorder_.Recording(); }
+    void SetRecordingObserver(std::function<void(bool recording)> observer) override;
     const TLiveRecorder& Recorder() const { return recorder_; }
 
     void SetPaused(bool paused);
@@ -75,9 +77,6 @@ public:
     // Puts what arrived since the last redraw on the screen; the redraw timer
     // calls it while the live view runs.
     void Redraw();
-
-signals:
-    void RecordingChanged(bool recording);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -109,6 +108,7 @@ private:
     TSerialDataModule& table_;
     IDialogs& dialogs_;
     TLiveRecorder recorder_;
+    std::function<void(bool recording)> recordingObserver_;
     std::array<TQorPacketData*, SeriesCount> liveValues_{};
     // The last WindowSeconds of every series, in seconds from the first packet.
     std::array<std::deque<QPointF>, SeriesCount> points_;

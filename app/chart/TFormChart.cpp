@@ -1,4 +1,4 @@
-#include "app/TFormChart.h"
+#include "app/chart/TFormChart.h"
 
 #include "app/FullScreen.h"
 #include "app/TDialogs.h"
@@ -468,7 +468,13 @@ void TFormChart::ShowRecordingState()
                              + QFileInfo(QString::fromStdString(recorder_.File().string())).fileName());
     recordingLabel_->setToolTip(QString::fromStdString(recorder_.File().string()));
     recordingLabel_->setVisible(recording);
-    emit RecordingChanged(recording);
+    if (recordingObserver_)
+        recordingObserver_(recording);
+}
+
+void TFormChart::SetRecordingObserver(std::function<void(bool recording)> observer)
+{
+    recordingObserver_ = std::move(observer);
 }
 
 void TFormChart::AskRecordingFile()
