@@ -40,6 +40,16 @@ grep -qx 'PORT: USB' "$root/link" || { echo "vqp418-cli link did not connect" >&
 sed -n 2p "$root/read-de"
 cmp -s "$root/read-en" "$root/read-de" && { echo "vqp418-cli found no language library" >&2; exit 1; }
 "$root/usr/bin/vqp418-maps" --help
+# The chart's module takes the core from the program that loads it: each
+# symbol it needs is the program's or one of the module's own libraries'.
+module=$root/usr/lib/vqp418/ChartWindow.so
+[ -f "$module" ] || { echo "the package has no chart module" >&2; exit 1; }
+names() { sed 's/@.*//' | sort -u; }
+missing=$(comm -23 <(nm -D --undefined-only "$module" | awk '$1 == "U" {print $2}' | names) \
+                   <({ nm -D --defined-only "$root/usr/lib/vqp418/vqp418"
+                       ldd "$module" | awk '/=> \// {print $3}' | xargs -n1 nm -D --defined-only; } |
+                     awk '{print $3}' | names))
+[ -z "$missing" ] || { echo "the chart module needs what the program does not give:" >&2; echo "$missing" >&2; exit 1; }
 # The configuration program starts and stays up until stopped.
 status=0
 QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/vqp418" || status=$?
