@@ -2,7 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 namespace {
+
+bool Mapped(const std::string& file)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(file) != std::string::npos)
+            return true;
+    return false;
+}
 
 struct NameCase {
     const char* windows;
@@ -42,6 +54,21 @@ TEST(DynamicLibraryTest, MissingLibraryFailsWithAReason)
     EXPECT_FALSE(library.Load("NoSuchLibrary.dll"));
     EXPECT_FALSE(library.LastError().empty());
     EXPECT_FALSE(library.Load(""));
+}
+
+TEST(DynamicLibraryTest, OnlyALibraryLoadedForTheProcessStaysInMemoryAfterUnload)
+{
+    {
+        TDynamicLibrary library;
+        ASSERT_TRUE(library.Load("ConfigBase.dll")) << library.LastError();
+        EXPECT_TRUE(Mapped("/ConfigBase.so"));
+    }
+    EXPECT_FALSE(Mapped("/ConfigBase.so"));
+    {
+        TDynamicLibrary library;
+        ASSERT_TRUE(library.Load("ConfigBase.dll", TDynamicLibrary::TLifetime::Process)) << library.LastError();
+    }
+    EXPECT_TRUE(Mapped("/ConfigBase.so"));
 }
 
 TEST(DynamicLibraryTest, ProgramDirectoryHoldsThisTest)
