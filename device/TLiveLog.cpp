@@ -65,6 +65,7 @@ bool TLiveLog::Read(const fs::path& file)
 
     std::string text;
     std::string firstBad;
+    std::string headerLine;
     long number = 0;
     bool header = true;
     for (std::size_t used = 0;;) {
@@ -86,6 +87,7 @@ bool TLiveLog::Read(const fs::path& file)
                     failure_ = file.string() + " is not a datalog: its first line is not time_ms and the values' names";
                     return false;
                 }
+                headerLine = line;
                 // Room for every line at once, judged by the first.
                 const std::size_t lines = static_cast<std::size_t>(size) / std::max<std::size_t>(line.size(), 8);
                 times_.reserve(lines);
@@ -93,7 +95,8 @@ bool TLiveLog::Read(const fs::path& file)
                     column.reserve(lines);
                 continue;
             }
-            if (line.empty())
+            // A second recording appended to the file starts with the same header.
+            if (line.empty() || line == headerLine)
                 continue;
             if (std::string why = ParseLine(line); !why.empty()) {
                 if (badLines_++ == 0)

@@ -278,6 +278,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TLogCase{"ANumberWithLettersAfter", "time_ms,A\n0,1\n100,12abc\n", true, "", 1, 1},
                     TLogCase{"TimeNotANumber", "time_ms,A\n0,1\nnan,2\n", true, "", 1, 1},
                     TLogCase{"TimeInfinite", "time_ms,A\n0,1\ninf,2\n", true, "", 1, 1},
+                    // A second recording appended whole: its header is no bad line.
+                    TLogCase{"SecondRecordingAppended", "time_ms,A [V],B\n0,1,2\n100,3,4\ntime_ms,A [V],B\n0,5,6\n", true,
+                             "", 3, 0},
+                    TLogCase{"SecondRecordingWithCrLf", "time_ms,A\r\n0,1\r\ntime_ms,A\r\n0,2\r\n", true, "", 2, 0},
+                    // A header naming other columns is a bad line.
+                    TLogCase{"OtherHeaderAppended", "time_ms,A,B\n0,1,2\ntime_ms,C,D\n0,5,6\n", true, "", 2, 1},
                     TLogCase{"ThreeBadLinesAmongGood", "time_ms,A,B\n0,1,2\nx,1,2\n200,3,4\n300,5\n400,,6\n500,7,8\n",
                              true, "", 3, 3},
                     // A log with no line that reads is refused, naming the first.
