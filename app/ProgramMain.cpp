@@ -2,7 +2,7 @@
 
 #include "app/TApplication.h"
 #include "app/TDialogs.h"
-#include "app/TFormMain.h"
+#include "app/main/TFormMain.h"
 #include "app/TProgram.h"
 #include "controls/QtPlatform.h"
 

@@ -1,8 +1,8 @@
 #include "app/TProgram.h"
 
 #include "app/TApplication.h"
-#include "app/TFormConfig.h"
-#include "app/TQtUserInterface.h"
+#include "app/config/TFormConfig.h"
+#include "app/progress/TQtUserInterface.h"
 #include "device/BuiltInTexts.h"
 #include "device/TSerialDataModule.h"
 #include "platform/MainThreadQueue.h"

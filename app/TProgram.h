@@ -4,7 +4,7 @@
 // window that is gone.
 #pragma once
 
-#include "app/TFormMain.h"
+#include "app/main/TFormMain.h"
 #include "app/chart/IChartWindow.h"
 #include "platform/DynamicLibrary.h"
 

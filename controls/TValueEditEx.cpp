@@ -1,7 +1,7 @@
 #include "controls/TValueEditEx.h"
 
 #include "controls/FocusChain.h"
-#include "controls/NumberRules.h"
+#include "controls/fields/NumberRules.h"
 #include "controls/TChildLabel.h"
 #include "controls/TResizer.h"
 #include "controls/ValueText.h"

@@ -3,7 +3,7 @@
 // moves the focus along its own chain.
 #pragma once
 
-#include "controls/NumberRules.h"
+#include "controls/fields/NumberRules.h"
 #include "controls/TChildLabel.h"
 #include "controls/TParameterObserver.h"
 #include "controls/TResizer.h"

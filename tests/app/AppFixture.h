@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/TDialogs.h"
-#include "app/TFormMain.h"
+#include "app/main/TFormMain.h"
 #include "app/TProgram.h"
 #include "tests/support/TestSupport.h"
 

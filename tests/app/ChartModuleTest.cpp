@@ -1,7 +1,7 @@
 // The live chart as the program reaches it: from the module beside the
 // program, loaded the first time the chart is wanted, using the program's own
 // core. This test program is linked as the program is, without the chart.
-#include "app/TFormConfig.h"
+#include "app/config/TFormConfig.h"
 #include "app/chart/IChartWindow.h"
 #include "device/TSerialDataModule.h"
 #include "link/TDataRefresher.h"

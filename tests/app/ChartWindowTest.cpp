@@ -295,7 +295,8 @@ TEST_F(ChartTest, ALogWithBadLinesAndASecondRecordingAppendedOpensWholeInTheOrde
 {
     StartConnected(RevvingMs);
     // Two recordings one after the other in one file, the second's times
-    // from 0 again, between them its header and two lines that do not read.
+    // from 0 again, between them two lines that do not read; the second's
+    // header is no bad line.
     const std::filesystem::path file = dir / "two.csv";
     {
         std::ofstream out(file);
@@ -314,7 +315,7 @@ TEST_F(ChartTest, ALogWithBadLinesAndASecondRecordingAppendedOpensWholeInTheOrde
     EXPECT_TRUE(dialogs.messages.empty());
     const QString state = Chart().findChild<QLabel*>(QStringLiteral("StateLabel"))->text();
     EXPECT_TRUE(state.contains(QStringLiteral("two.csv"))) << state.toStdString();
-    EXPECT_TRUE(state.contains(QString::fromStdString(Table().Text(350)).arg(3))) << state.toStdString();
+    EXPECT_TRUE(state.contains(QString::fromStdString(Table().Text(350)).arg(2))) << state.toStdString();
 
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(&Chart(), Qt::Key_Minus);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/FullScreen.h"
-#include "app/TFormConfig.h"
+#include "app/config/TFormConfig.h"
 #include "device/TSerialDataModule.h"
 #include "params/TQorNumber.h"
 #include "tests/app/AppFixture.h"

@@ -2,8 +2,8 @@
 
 #include "app/Colors.h"
 #include "app/TDialogs.h"
-#include "app/TLamp.h"
-#include "app/TProgressFill.h"
+#include "app/config/TLamp.h"
+#include "app/progress/TProgressFill.h"
 #include "controls/TChildLabel.h"
 #include "controls/TFocusRing.h"
 #include "controls/TQorCheckBox.h"

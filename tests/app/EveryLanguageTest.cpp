@@ -4,10 +4,10 @@
 #include "tests/app/ConfigFixture.h"
 
 #include "app/ProgramVersion.h"
-#include "app/TAnimation.h"
+#include "app/progress/TAnimation.h"
 #include "app/chart/TFormChart.h"
-#include "app/TFormAttesa.h"
-#include "app/TQtUserInterface.h"
+#include "app/progress/TFormAttesa.h"
+#include "app/progress/TQtUserInterface.h"
 #include "device/TSerialDataModule.h"
 #include "params/TQorNumber.h"
 

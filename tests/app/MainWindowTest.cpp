@@ -1,6 +1,6 @@
 #include "tests/app/AppFixture.h"
 
-#include "app/TFormConfig.h"
+#include "app/config/TFormConfig.h"
 #include "device/TSerialDataModule.h"
 #include "link/EcuLink.h"
 #include "link/EcuLinkAbi.h"

@@ -5,9 +5,9 @@
 #include "tests/app/AppFixture.h"
 
 #include "app/FullScreen.h"
-#include "app/TFormConfig.h"
-#include "app/TLamp.h"
-#include "app/TRecentFilesMenu.h"
+#include "app/config/TFormConfig.h"
+#include "app/config/TLamp.h"
+#include "app/main/TRecentFilesMenu.h"
 #include "controls/TValueEditEx.h"
 #include "device/ConfigurationChanges.h"
 #include "device/TSerialDataModule.h"

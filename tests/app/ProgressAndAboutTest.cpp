@@ -1,10 +1,10 @@
 #include "tests/app/AppFixture.h"
 
 #include "app/ProgramVersion.h"
-#include "app/TAnimation.h"
+#include "app/progress/TAnimation.h"
 #include "app/TApplication.h"
-#include "app/TFormAttesa.h"
-#include "app/TQtUserInterface.h"
+#include "app/progress/TFormAttesa.h"
+#include "app/progress/TQtUserInterface.h"
 #include "device/TSerialDataModule.h"
 #include "link/EcuLinkAbi.h"
 #include "platform/HostWindows.h"

@@ -1,4 +1,4 @@
-#include "controls/NumberRules.h"
+#include "controls/fields/NumberRules.h"
 #include "controls/TChildLabel.h"
 #include "controls/TValueEditEx.h"
 #include "params/TQorNumber.h"

@@ -2,8 +2,8 @@
 // any length, typed breakpoints, and whether a field shows its whole number.
 #pragma once
 
-#include "controls/TFormRiferimenti.h"
-#include "controls/TNumericEdit.h"
+#include "controls/map/TFormRiferimenti.h"
+#include "controls/fields/TNumericEdit.h"
 #include "tests/maps/MapFixture.h"
 
 #include <QScrollArea>

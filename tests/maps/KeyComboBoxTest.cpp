@@ -1,8 +1,8 @@
 // The key combo box: Enter opens the list and confirms in it, the list wraps,
 // Escape returns to the confirmed item, and the arrows of a closed box move
 // along the skipping focus chain.
-#include "controls/TKeyComboBox.h"
-#include "controls/TNumericEdit.h"
+#include "controls/fields/TKeyComboBox.h"
+#include "controls/fields/TNumericEdit.h"
 #include "tests/controls/ControlTestSupport.h"
 
 #include <QSignalSpy>

@@ -2,8 +2,8 @@
 // built for: sixteen breakpoints typed one after the other, each field
 // showing its whole number in view, each caption whole beside its field, the
 // whole dialog on the screen; and the pictures of both dialogs.
-#include "controls/MapDialogTexts.h"
-#include "controls/TFormModMappa.h"
+#include "controls/map/MapDialogTexts.h"
+#include "controls/map/TFormModMappa.h"
 #include "i18n/TTranslator.h"
 #include "tests/maps/BreakpointDialogFixture.h"
 

@@ -1,9 +1,9 @@
 // The breakpoint dialog opened from the map grid's headers: the fields of the
 // ECU's breakpoints, the strict order check, one whole-axis write proved by
 // the EEPROM bytes, and the value dialog's texts.
-#include "controls/TFormModMappa.h"
-#include "controls/TFormRiferimenti.h"
-#include "controls/TNumericEdit.h"
+#include "controls/map/TFormModMappa.h"
+#include "controls/map/TFormRiferimenti.h"
+#include "controls/fields/TNumericEdit.h"
 #include "tests/maps/BreakpointDialogFixture.h"
 
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 // its two breakpoint vectors through the device table's link.
 #pragma once
 
-#include "controls/TQorGrid.h"
+#include "controls/map/TQorGrid.h"
 #include "params/TQorMatrix.h"
 #include "params/TQorVector.h"
 #include "tests/controls/ControlEcuFixture.h"

@@ -1,8 +1,8 @@
 // The map grid: the working-point marker across the breakpoints, its
 // recomputation and repaint regions, block edits typed with the keyboard and
 // proved by the EEPROM bytes, dimension changes, layout and focus.
-#include "controls/TFormModMappa.h"
-#include "controls/TNumericEdit.h"
+#include "controls/map/TFormModMappa.h"
+#include "controls/fields/TNumericEdit.h"
 #include "controls/TResizer.h"
 #include "params/TQorPacketData.h"
 #include "tests/maps/MapFixture.h"

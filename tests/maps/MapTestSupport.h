@@ -2,7 +2,7 @@
 // boxes recorded instead of shown.
 #pragma once
 
-#include "controls/ErrorBox.h"
+#include "controls/fields/ErrorBox.h"
 #include "tests/controls/ControlTestSupport.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // engine held at 4000 RPM and 80 % throttle; error boxes are recorded.
 #pragma once
 
-#include "controls/TQorGrid.h"
+#include "controls/map/TQorGrid.h"
 #include "link/TDataRefresher.h"
 #include "params/TQorMatrix.h"
 #include "params/TQorPacketData.h"

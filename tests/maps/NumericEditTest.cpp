@@ -2,8 +2,8 @@
 // limit setters, the keys, the skipping focus chain and the labelled edit's
 // moves by mouse.
 #include "controls/TChildLabel.h"
-#include "controls/TNumericEdit.h"
-#include "controls/TQorLabeledEdit.h"
+#include "controls/fields/TNumericEdit.h"
+#include "controls/fields/TQorLabeledEdit.h"
 #include "platform/Locale.h"
 #include "tests/controls/ControlTestSupport.h"
 #include "tests/maps/MapTestSupport.h"

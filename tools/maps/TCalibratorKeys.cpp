@@ -1,6 +1,6 @@
 #include "tools/maps/TCalibratorKeys.h"
 
-#include "controls/TQorGrid.h"
+#include "controls/map/TQorGrid.h"
 #include "params/TQorArrayData.h"
 #include "tools/maps/TMapHistory.h"
 #include "tools/maps/TMapItem.h"

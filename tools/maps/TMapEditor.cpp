@@ -1,8 +1,8 @@
 #include "tools/maps/TMapEditor.h"
 
-#include "controls/ErrorBox.h"
-#include "controls/MapDialogTexts.h"
-#include "controls/TQorGrid.h"
+#include "controls/fields/ErrorBox.h"
+#include "controls/map/MapDialogTexts.h"
+#include "controls/map/TQorGrid.h"
 #include "device/TConfigurationFile.h"
 #include "device/TSerialDataModule.h"
 #include "link/TDataRefresher.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "controls/TParameterLink.h"
-#include "controls/TQorGrid.h"
+#include "controls/map/TQorGrid.h"
 #include "platform/HostWindows.h"
 #include "platform/TComponent.h"
 #include "tools/maps/TCalibratorKeys.h"

@@ -1,6 +1,6 @@
 // vqp418-maps: the ECU's actuator map with its breakpoints and the live
 // working point, edited cell block by cell block.
-#include "controls/ErrorBox.h"
+#include "controls/fields/ErrorBox.h"
 #include "controls/QtPlatform.h"
 #include "device/TSerialDataModule.h"
 #include "tools/maps/TMapEditor.h"
