@@ -10,42 +10,26 @@
 #include <QLabel>
 #include <QTest>
 
-#include <fstream>
-#include <string>
-
 TChartWindowFactory LinkedChartFactory()
 {
     return {};
 }
-
-namespace {
-
-bool Mapped(const std::string& file)
-{
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.find(file) != std::string::npos)
-            return true;
-    return false;
-}
-
-} // namespace
 
 class ChartModuleTest : public ConfigTest {};
 
 TEST_F(ChartModuleTest, QtChartsIsLoadedOnlyWhenF6AsksForTheChart)
 {
     Start();
-    EXPECT_FALSE(Mapped("libQt6Charts")) << "start-up loaded Qt Charts";
-    EXPECT_FALSE(Mapped("ChartWindow.so"));
+    EXPECT_FALSE(MappedIntoThisProcess("libQt6Charts")) << "start-up loaded Qt Charts";
+    EXPECT_FALSE(MappedIntoThisProcess("ChartWindow.so"));
     // Nor does the menu bar's overflow arrow load the picture format plug-ins.
-    EXPECT_FALSE(Mapped("imageformats"));
+    EXPECT_FALSE(MappedIntoThisProcess("imageformats"));
 
     Press(Qt::Key_F6);
     EXPECT_EQ(dialogs.executed, (std::vector<QString>{QStringLiteral("FormChart")}));
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
-    EXPECT_TRUE(Mapped("ChartWindow.so"));
-    EXPECT_TRUE(Mapped("libQt6Charts"));
+    EXPECT_TRUE(MappedIntoThisProcess("ChartWindow.so"));
+    EXPECT_TRUE(MappedIntoThisProcess("libQt6Charts"));
 }
 
 TEST_F(ChartModuleTest, F7InTheConfigurationWindowRecordsThroughTheModuleAndShowsIt)

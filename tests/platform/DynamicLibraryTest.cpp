@@ -1,20 +1,9 @@
 #include "platform/DynamicLibrary.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <string>
-
 namespace {
-
-bool Mapped(const std::string& file)
-{
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.find(file) != std::string::npos)
-            return true;
-    return false;
-}
 
 struct NameCase {
     const char* windows;
@@ -61,14 +50,14 @@ TEST(DynamicLibraryTest, OnlyALibraryLoadedForTheProcessStaysInMemoryAfterUnload
     {
         TDynamicLibrary library;
         ASSERT_TRUE(library.Load("ConfigBase.dll")) << library.LastError();
-        EXPECT_TRUE(Mapped("/ConfigBase.so"));
+        EXPECT_TRUE(MappedIntoThisProcess("/ConfigBase.so"));
     }
-    EXPECT_FALSE(Mapped("/ConfigBase.so"));
+    EXPECT_FALSE(MappedIntoThisProcess("/ConfigBase.so"));
     {
         TDynamicLibrary library;
         ASSERT_TRUE(library.Load("ConfigBase.dll", TDynamicLibrary::TLifetime::Process)) << library.LastError();
     }
-    EXPECT_TRUE(Mapped("/ConfigBase.so"));
+    EXPECT_TRUE(MappedIntoThisProcess("/ConfigBase.so"));
 }
 
 TEST(DynamicLibraryTest, ProgramDirectoryHoldsThisTest)

@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -28,4 +29,13 @@ std::vector<TRecordedMessage> TMessageRecorder::Of(unsigned msg) const
         if (m.msg == msg)
             found.push_back(m);
     return found;
+}
+
+bool MappedIntoThisProcess(const std::string& name)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
 }

@@ -11,6 +11,10 @@
 // build's test folder, so that no test touches the user's own files.
 void UseTestHome();
 
+// Whether a file whose path holds `name` is mapped into this process (a
+// library loaded, for one).
+bool MappedIntoThisProcess(const std::string& name);
+
 // A fresh folder under $TMPDIR, removed with the object.
 class TTempDir {
 public:
