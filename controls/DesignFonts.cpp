@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QSet>
 #include <QWidget>
 
 #include <array>
